@@ -1,0 +1,43 @@
+#include "engine/config/engine_config.h"
+
+#include "engine/config/json.h"
+#include "engine/config/starter_files.h"
+#include "engine/config/wheels_file.h"
+#include "engine/platform/file_system.h"
+
+namespace virelo {
+
+std::u16string ProgramFolder() { return FolderOfPath(ExecutablePath()); }
+
+Wheel FallbackWheel() {
+  Wheel wheel;
+  wheel.actions.resize(6);
+  return wheel;
+}
+
+void LoadEngineConfig(const std::u16string& folder, EngineSettings& settings, std::vector<Wheel>& wheels,
+                      std::vector<Action>& voiceCommands) {
+  WriteDefaultFiles(folder);
+
+  std::u16string text;
+  JsonValue document;
+  const bool parsed = ReadTextFile(JoinPath(folder, kConfigFileName), text) && ParseJsonDocument(text, document);
+  ApplySettingsDocument(parsed ? &document : nullptr, settings);
+
+  LoadWheelsFile(JoinPath(folder, kWheelsFileName), wheels);
+  if (wheels.empty()) wheels.push_back(FallbackWheel());
+
+  voiceCommands.clear();
+  const std::u16string voicePath = JoinPath(folder, kVoiceFileName);
+  if (PathExists(voicePath)) {
+    std::vector<Wheel> voiceWheels;
+    LoadWheelsFile(voicePath, voiceWheels);
+    for (Wheel& wheel : voiceWheels) {
+      for (Action& action : wheel.actions) {
+        if (!action.voice.empty()) voiceCommands.push_back(std::move(action));
+      }
+    }
+  }
+}
+
+}  // namespace virelo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/config/model.h"
+#include "engine/config/settings.h"
+
+namespace virelo {
+
+// The program folder: where config.json, default.json, voice.json and icons/ are found.
+std::u16string ProgramFolder();
+
+// Writes the missing starter files of folder, then reads its config.json over settings,
+// default.json into wheels (the fallback wheel when none is usable) and voice.json's phrases
+// into voiceCommands.
+void LoadEngineConfig(const std::u16string& folder, EngineSettings& settings, std::vector<Wheel>& wheels,
+                      std::vector<Action>& voiceCommands);
+
+// One wheel of six empty functions, so that the wheel always has something to show.
+Wheel FallbackWheel();
+
+}  // namespace virelo

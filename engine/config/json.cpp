@@ -1,0 +1,285 @@
+#include "engine/config/json.h"
+
+#include <charconv>
+#include <limits>
+
+#include "engine/config/text.h"
+#include "engine/platform/file_system.h"
+
+namespace virelo {
+
+namespace {
+
+bool IsJsonSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+void SkipSpace(JsonCursor& cursor) {
+  while (cursor.index < cursor.text.size() && IsJsonSpace(cursor.text[cursor.index])) ++cursor.index;
+}
+
+bool AtEnd(const JsonCursor& cursor) { return cursor.index >= cursor.text.size(); }
+
+char16_t Peek(const JsonCursor& cursor) { return cursor.text[cursor.index]; }
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int HexDigitValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// Base-16 wide-string-to-unsigned conversion of exactly these characters: leading whitespace,
+// an optional sign and an optional 0x prefix, then hex digits up to the first other character.
+char16_t ConvertUnicodeEscape(std::u16string_view digits) {
+  size_t i = 0;
+  while (i < digits.size() && IsWideSpace(digits[i])) ++i;
+  bool negative = false;
+  if (i < digits.size() && (digits[i] == u'+' || digits[i] == u'-')) {
+    negative = digits[i] == u'-';
+    ++i;
+  }
+  if (i + 2 < digits.size() && digits[i] == u'0' && (digits[i + 1] == u'x' || digits[i + 1] == u'X') &&
+      HexDigitValue(digits[i + 2]) >= 0) {
+    i += 2;
+  }
+  uint32_t value = 0;
+  bool any = false;
+  for (; i < digits.size() && HexDigitValue(digits[i]) >= 0; ++i) {
+    value = value * 16 + static_cast<uint32_t>(HexDigitValue(digits[i]));
+    any = true;
+  }
+  if (!any) return 0;
+  if (negative) value = 0u - value;
+  return static_cast<char16_t>(value & 0xFFFF);
+}
+
+bool ParseString(JsonCursor& cursor, std::u16string& out) {
+  ++cursor.index;
+  out.clear();
+  while (!AtEnd(cursor)) {
+    const char16_t c = cursor.text[cursor.index++];
+    if (c == u'"') return true;
+    if (c != u'\\') {
+      out.push_back(c);
+      continue;
+    }
+    if (AtEnd(cursor)) return false;
+    const char16_t escape = cursor.text[cursor.index++];
+    switch (escape) {
+      case u'"': out.push_back(u'"'); break;
+      case u'/': out.push_back(u'/'); break;
+      case u'\\': out.push_back(u'\\'); break;
+      case u'b': out.push_back(8); break;
+      case u'f': out.push_back(12); break;
+      case u'n': out.push_back(10); break;
+      case u'r': out.push_back(13); break;
+      case u't': out.push_back(9); break;
+      case u'u':
+        if (cursor.text.size() - cursor.index < 4) return false;
+        out.push_back(ConvertUnicodeEscape(cursor.text.substr(cursor.index, 4)));
+        cursor.index += 4;
+        break;
+      default: return false;
+    }
+  }
+  return false;
+}
+
+struct DecimalPrefix {
+  std::string ascii;      // what from_chars reads: digits, point, exponent; no sign
+  bool negative = false;
+  long magnitude = 0;     // decimal exponent of the leading significant digit, plus the exponent
+};
+
+// The longest prefix of span that a decimal string-to-double conversion accepts.
+DecimalPrefix ReadDecimalPrefix(std::u16string_view span) {
+  DecimalPrefix prefix;
+  size_t i = 0;
+  if (i < span.size() && (span[i] == u'+' || span[i] == u'-')) {
+    prefix.negative = span[i] == u'-';
+    ++i;
+  }
+  std::string mantissa;
+  long leadingDigitPosition = 0;
+  bool seenSignificant = false;
+  size_t digits = 0;
+  for (; i < span.size() && IsDigit(span[i]); ++i, ++digits) {
+    mantissa.push_back(static_cast<char>(span[i]));
+    if (span[i] != u'0') seenSignificant = true;
+    if (seenSignificant) ++leadingDigitPosition;
+  }
+  if (i < span.size() && span[i] == u'.') {
+    size_t j = i + 1;
+    std::string fraction;
+    for (; j < span.size() && IsDigit(span[j]); ++j) {
+      fraction.push_back(static_cast<char>(span[j]));
+      if (!seenSignificant) {
+        --leadingDigitPosition;
+        if (span[j] != u'0') seenSignificant = true;
+      }
+    }
+    if (digits + fraction.size() > 0) {
+      mantissa += '.';
+      mantissa += fraction;
+      digits += fraction.size();
+      i = j;
+    }
+  }
+  if (digits == 0) return prefix;
+  long exponent = 0;
+  if (i < span.size() && (span[i] == u'e' || span[i] == u'E')) {
+    size_t j = i + 1;
+    const bool exponentNegative = j < span.size() && span[j] == u'-';
+    if (j < span.size() && (span[j] == u'+' || span[j] == u'-')) ++j;
+    if (j < span.size() && IsDigit(span[j])) {
+      mantissa += exponentNegative ? "e-" : "e";
+      for (; j < span.size() && IsDigit(span[j]); ++j) {
+        mantissa.push_back(static_cast<char>(span[j]));
+        if (exponent < 100000000) exponent = exponent * 10 + (span[j] - u'0');
+      }
+      if (exponentNegative) exponent = -exponent;
+    }
+  }
+  prefix.ascii = std::move(mantissa);
+  prefix.magnitude = leadingDigitPosition + exponent;
+  return prefix;
+}
+
+// Reads like the C library's conversion in the classic locale: longest valid prefix,
+// 0 when there is none, infinity on overflow and 0 on underflow.
+double ConvertNumber(std::u16string_view span) {
+  const DecimalPrefix prefix = ReadDecimalPrefix(span);
+  if (prefix.ascii.empty()) return 0.0;
+  double value = 0.0;
+  const char* begin = prefix.ascii.data();
+  const auto result = std::from_chars(begin, begin + prefix.ascii.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    value = prefix.magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return prefix.negative ? -value : value;
+}
+
+bool IsNumberCharacter(char16_t c) {
+  return IsDigit(c) || c == u'.' || c == u'e' || c == u'E' || c == u'-' || c == u'+';
+}
+
+bool ParseNumber(JsonCursor& cursor, double& out) {
+  const size_t start = cursor.index;
+  if (Peek(cursor) == u'-' || Peek(cursor) == u'+') ++cursor.index;
+  while (!AtEnd(cursor) && IsNumberCharacter(Peek(cursor))) ++cursor.index;
+  if (cursor.index == start) return false;
+  out = ConvertNumber(cursor.text.substr(start, cursor.index - start));
+  return true;
+}
+
+bool ParseLiteral(JsonCursor& cursor, std::u16string_view literal) {
+  if (cursor.text.substr(cursor.index, literal.size()) != literal) return false;
+  cursor.index += literal.size();
+  return true;
+}
+
+bool ParseObject(JsonCursor& cursor, JsonValue& value) {
+  value.kind = JsonObject;
+  ++cursor.index;
+  SkipSpace(cursor);
+  if (!AtEnd(cursor) && Peek(cursor) == u'}') {
+    ++cursor.index;
+    return true;
+  }
+  while (true) {
+    SkipSpace(cursor);
+    if (AtEnd(cursor) || Peek(cursor) != u'"') return false;
+    JsonMember member;
+    if (!ParseString(cursor, member.key)) return false;
+    SkipSpace(cursor);
+    if (AtEnd(cursor) || Peek(cursor) != u':') return false;
+    ++cursor.index;
+    if (!ParseJsonValue(cursor, member.value)) return false;
+    value.members.push_back(std::move(member));
+    SkipSpace(cursor);
+    if (AtEnd(cursor)) return false;
+    const char16_t c = cursor.text[cursor.index++];
+    if (c == u'}') return true;
+    if (c != u',') return false;
+  }
+}
+
+bool ParseArray(JsonCursor& cursor, JsonValue& value) {
+  value.kind = JsonArray;
+  ++cursor.index;
+  SkipSpace(cursor);
+  if (!AtEnd(cursor) && Peek(cursor) == u']') {
+    ++cursor.index;
+    return true;
+  }
+  while (true) {
+    JsonValue item;
+    if (!ParseJsonValue(cursor, item)) return false;
+    value.items.push_back(std::move(item));
+    SkipSpace(cursor);
+    if (AtEnd(cursor)) return false;
+    const char16_t c = cursor.text[cursor.index++];
+    if (c == u']') return true;
+    if (c != u',') return false;
+  }
+}
+
+}  // namespace
+
+bool ParseJsonValue(JsonCursor& cursor, JsonValue& value) {
+  value = JsonValue{};
+  SkipSpace(cursor);
+  if (AtEnd(cursor)) return false;
+  switch (Peek(cursor)) {
+    case u'{':
+    case u'[': {
+      if (cursor.depth >= kMaxJsonDepth) return false;
+      ++cursor.depth;
+      const bool ok = Peek(cursor) == u'{' ? ParseObject(cursor, value) : ParseArray(cursor, value);
+      --cursor.depth;
+      return ok;
+    }
+    case u'"':
+      value.kind = JsonString;
+      return ParseString(cursor, value.text);
+    case u't':
+      value.kind = JsonBool;
+      value.boolean = true;
+      return ParseLiteral(cursor, u"true");
+    case u'f':
+      value.kind = JsonBool;
+      return ParseLiteral(cursor, u"false");
+    case u'n':
+      return ParseLiteral(cursor, u"null");
+    default:
+      value.kind = JsonNumber;
+      return ParseNumber(cursor, value.number);
+  }
+}
+
+bool ParseJsonDocument(std::u16string_view text, JsonValue& value) {
+  JsonCursor cursor{text, 0, 0};
+  if (!ParseJsonValue(cursor, value)) return false;
+  SkipSpace(cursor);
+  return AtEnd(cursor);
+}
+
+const JsonValue* FindMember(const JsonValue& object, std::u16string_view key) {
+  if (object.kind != JsonObject) return nullptr;
+  for (const JsonMember& member : object.members) {
+    if (member.key == key) return &member.value;
+  }
+  return nullptr;
+}
+
+bool ReadTextFile(const std::u16string& path, std::u16string& text) {
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) return false;
+  std::string_view view(bytes);
+  if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
+  text = FromUtf8(view);
+  return true;
+}
+
+}  // namespace virelo

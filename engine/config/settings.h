@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/config/json.h"
+#include "engine/config/model.h"
+
+namespace virelo {
+
+struct EngineSettings {
+  uint32_t segmentColor = 0xDB9834;  // #3498DB as 0x00BBGGRR
+  std::u16string toggleKey = u"x";
+  KeyName toggleKeyName;  // parsed by the first load
+  int sendDelay = 250;
+  int keyHold = 60;
+  bool takeFocus = false;
+  bool gazeEnabled = true;
+  int gazeDwell = 900;
+  std::u16string gazeDllPath;
+  bool voiceEnabled = true;
+  bool voiceGlobal = true;
+  std::u16string voiceModel = u"vosk-model-small-pl-0.22";
+  std::u16string voiceDllPath;
+};
+
+// Takes every usable key of a config.json document over the current values; a document that
+// is not an object restores the defaults. The toggle key is parsed either way.
+void ApplySettingsDocument(const JsonValue* document, EngineSettings& settings);
+
+}  // namespace virelo

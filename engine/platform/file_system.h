@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace virelo {
+
+std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);
+// The folder part of a path: up to, not including, the last separator; "." without one.
+std::u16string FolderOfPath(std::u16string_view path);
+// Whether anything (a file, a folder, even a dangling link) has that name.
+bool PathExists(const std::u16string& path);
+// All bytes of a regular file; false when it cannot be opened or read (a folder, say).
+bool ReadFileBytes(const std::u16string& path, std::string& bytes);
+// The full path of the running executable.
+std::u16string ExecutablePath();
+// Creates path holding exactly bytes, or leaves everything as it was: the bytes go to a
+// temporary file in the same folder that is moved into place only when complete, and never
+// over a file of that name. False when the file was not created.
+bool WriteBytesFile(const std::u16string& path, std::string_view bytes);
+
+}  // namespace virelo

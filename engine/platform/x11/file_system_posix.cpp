@@ -1,0 +1,100 @@
+#include "engine/platform/file_system.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "engine/config/text.h"
+
+namespace virelo {
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// Moves a complete file to its name unless that name exists by now.
+bool MoveIntoPlaceWithoutReplacing(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the no-replace rename still refuse a hard link over an existing name.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {
+  std::u16string path(folder);
+  path += u'/';
+  path += name;
+  return path;
+}
+
+std::u16string FolderOfPath(std::u16string_view path) {
+  const size_t separator = path.rfind(u'/');
+  if (separator == std::u16string_view::npos) return u".";
+  return std::u16string(path.substr(0, separator));
+}
+
+bool PathExists(const std::u16string& path) {
+  struct stat info;
+  return lstat(ToUtf8(path).c_str(), &info) == 0;
+}
+
+bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
+  const int fd = open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string content;
+  char buffer[65536];
+  bool ok = true;
+  while (true) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  if (ok) bytes = std::move(content);
+  return ok;
+}
+
+std::u16string ExecutablePath() {
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return {};
+  return FromUtf8(std::string_view(buffer, static_cast<size_t>(length)));
+}
+
+bool WriteBytesFile(const std::u16string& path, std::string_view bytes) {
+  const std::string target = ToUtf8(path);
+  std::string temporary = ToUtf8(JoinPath(FolderOfPath(path), u".virelo-XXXXXX"));
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool complete = WriteAll(fd, bytes) && fsync(fd) == 0;
+  complete = close(fd) == 0 && complete;
+  // The starter files are read by people too: the usual permissions, not mkstemp's 0600.
+  const mode_t mask = umask(0);
+  umask(mask);
+  complete = complete && chmod(temporary.c_str(), 0666 & ~mask) == 0;
+  if (complete && MoveIntoPlaceWithoutReplacing(temporary, target)) return true;
+  unlink(temporary.c_str());
+  return false;
+}
+
+}  // namespace virelo

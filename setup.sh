@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Virelo needs (only those missing) and builds it.
+#   ./setup.sh       the program folder build/bin
+#   ./setup.sh test  also the sanitizer build (build-asan) and the fuzz targets (build-fuzz)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+  # toolchain
+  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
+  # engine: X11 keyboard layout
+  libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+  # tests
+  libgtest-dev libgmock-dev xvfb locales
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir"
+}
+
+build build
+if [ "${1:-}" = test ]; then
+  build build-asan -DVIRELO_SANITIZE=ON
+  build build-fuzz -DVIRELO_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+fi

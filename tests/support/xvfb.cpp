@@ -1,0 +1,146 @@
+#include "tests/support/xvfb.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace virelo::test {
+
+namespace {
+
+constexpr std::chrono::seconds kStartTimeout{10};
+constexpr std::chrono::seconds kStopTimeout{5};
+
+bool Verbose() {
+  const char* value = std::getenv("VIRELO_XVFB_VERBOSE");
+  return value != nullptr && *value != '\0';
+}
+
+// The first line Xvfb writes to the pipe, or what it wrote before closing it; nothing when the
+// time runs out.
+std::optional<std::string> ReadLine(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+  std::string text;
+  while (text.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, std::max<int>(left.count(), 0));
+    if (polled == 0) return std::nullopt;
+    char buffer[64];
+    const ssize_t count = polled > 0 ? read(fd, buffer, sizeof buffer) : -1;
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return text;
+    text.append(buffer, count);
+  }
+  return text.substr(0, text.find('\n'));
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer(const std::vector<std::string>& extra_args) : owner_(getpid()) {
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
+  }
+  // Duplicating onto another number clears close-on-exec for Xvfb's copy only.
+  const int child_fd = std::max(pipe_fds[1] + 1, 3);
+
+  std::vector<std::string> args = {"Xvfb", "-noreset", "-nolisten", "tcp", "-displayfd",
+                                   std::to_string(child_fd), "-screen", "0", "1920x1080x24"};
+  args.insert(args.end(), extra_args.begin(), extra_args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], child_fd);
+  if (!Verbose()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  if (spawned != 0) {
+    close(pipe_fds[0]);
+    pid_ = -1;
+    throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(spawned));
+  }
+
+  const std::optional<std::string> number = ReadLine(pipe_fds[0]);
+  close(pipe_fds[0]);
+  if (!number) {
+    Fail("Xvfb did not report its display within " + std::to_string(kStartTimeout.count()) +
+         " s");
+  }
+  if (number->empty() || number->find_first_not_of("0123456789") != std::string::npos) {
+    Fail("Xvfb ended before reporting its display");
+  }
+  display_ = ":" + *number;
+}
+
+XvfbServer::~XvfbServer() { Stop(); }
+
+void XvfbServer::Fail(const std::string& why) {
+  Stop();
+  throw std::runtime_error(why + " (set VIRELO_XVFB_VERBOSE=1 to see its output)");
+}
+
+void XvfbServer::Stop() {
+  if (pid_ <= 0 || getpid() != owner_) return;
+  // Through syscall because glibc 2.36 declares pidfd_open without C linkage.
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  kill(pid_, SIGTERM);
+  bool ended = false;
+  if (pidfd >= 0) {
+    pollfd exited{pidfd, POLLIN, 0};
+    int polled;
+    do {
+      polled = poll(&exited, 1, std::chrono::milliseconds(kStopTimeout).count());
+    } while (polled < 0 && errno == EINTR);
+    ended = polled > 0;
+    close(pidfd);
+  }
+  if (!ended) kill(pid_, SIGKILL);
+  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+XvfbServer& SharedXvfb() {
+  static XvfbServer server;
+  return server;
+}
+
+ScopedDisplay::ScopedDisplay(const std::string& display) {
+  if (const char* previous = std::getenv("DISPLAY")) previous_ = previous;
+  setenv("DISPLAY", display.c_str(), 1);
+}
+
+ScopedDisplay::~ScopedDisplay() {
+  if (previous_) {
+    setenv("DISPLAY", previous_->c_str(), 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
+}
+
+}  // namespace virelo::test

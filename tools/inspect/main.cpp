@@ -1,0 +1,79 @@
+// virelo-inspect: shows exactly how the engine reads the user's files.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/config/engine_config.h"
+#include "engine/config/json.h"
+#include "engine/config/key_names.h"
+#include "engine/config/text.h"
+#include "engine/config/wheels_file.h"
+#include "tools/inspect/compact_json.h"
+#include "tools/inspect/model_json.h"
+
+namespace {
+
+constexpr int kUsageError = 64;
+
+int Usage() {
+  std::fputs(
+      "usage: virelo-inspect json FILE\n"
+      "       virelo-inspect key TEXT\n"
+      "       virelo-inspect wheels FILE\n"
+      "       virelo-inspect config FOLDER\n",
+      stderr);
+  return kUsageError;
+}
+
+std::u16string FromArgument(const char* argument) { return virelo::FromUtf8(argument); }
+
+int InspectJson(const char* path) {
+  std::u16string text;
+  if (!virelo::ReadTextFile(FromArgument(path), text)) {
+    std::puts("unreadable");
+    return 2;
+  }
+  virelo::JsonValue value;
+  if (!virelo::ParseJsonDocument(text, value)) {
+    std::puts("invalid");
+    return 1;
+  }
+  std::printf("ok\n%s\n", virelo::inspect::CompactJson(value).c_str());
+  return 0;
+}
+
+int InspectKey(const char* name) {
+  const virelo::KeyName key = virelo::ParseKeyName(FromArgument(name));
+  std::printf("valid=%d vk=0x%02x extended=%d mouse=%d button=%u text=%s\n", key.valid ? 1 : 0,
+              static_cast<unsigned>(key.vk), key.extended ? 1 : 0, key.isMouse ? 1 : 0,
+              static_cast<unsigned>(key.button), virelo::ToUtf8(key.text).c_str());
+  return 0;
+}
+
+int InspectWheels(const char* path) {
+  std::vector<virelo::Wheel> wheels;
+  virelo::LoadWheelsFile(FromArgument(path), wheels);
+  std::printf("{\"wheels\":%s}\n", virelo::inspect::WheelListJson(wheels).c_str());
+  return 0;
+}
+
+int InspectConfig(const char* folder) {
+  virelo::EngineSettings settings;
+  std::vector<virelo::Wheel> wheels;
+  std::vector<virelo::Action> voiceCommands;
+  virelo::LoadEngineConfig(FromArgument(folder), settings, wheels, voiceCommands);
+  std::printf("{\"settings\":%s,\"wheels\":%s,\"voiceCommands\":%s}\n",
+              virelo::inspect::SettingsJson(settings).c_str(), virelo::inspect::WheelListJson(wheels).c_str(),
+              virelo::inspect::ActionListJson(voiceCommands).c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "json") == 0) return InspectJson(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "key") == 0) return InspectKey(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "wheels") == 0) return InspectWheels(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "config") == 0) return InspectConfig(argv[2]);
+  return Usage();
+}
