@@ -8,10 +8,10 @@ cd "$(dirname "$0")"
 packages=(
   # toolchain
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
-  # engine: X11 keyboard layout
-  libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+  # engine: X11 windows, keyboard and the GLib main loop
+  libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxkbcommon-dev libxkbcommon-x11-dev libglib2.0-dev
   # tests
-  libgtest-dev libgmock-dev xvfb locales
+  libgtest-dev libgmock-dev xvfb locales libxcb-xtest0-dev
 )
 
 missing=()

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -112,6 +114,28 @@ TEST_F(InspectTest, ConfigCreatesTheStarterFilesAndPrintsTheEngineView) {
             "{\"kind\":\"click\",\"vk\":9" + step + "\"tab\",\"value\":1,\"target\":\"\"},"
             "{\"kind\":\"release\",\"vk\":18" + step + "\"alt\",\"value\":0,\"target\":\"\"}]}]}\n");
   EXPECT_NE(virelo::test::ReadFile(folder_.path() + "/default.json"), "<missing>");
+}
+
+TEST_F(InspectTest, PhrasesPrintsTheListAndTheGrammarOfTheStarterConfig) {
+  const RunResult run = Inspect("phrases " + Quote(folder_.path()));
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = run.output.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(run.output.substr(start, end - start));
+  }
+  ASSERT_EQ(lines.size(), 313u);
+  EXPECT_EQ(lines[0], "pokaż koło\t1\t-1\t-1");
+  EXPECT_EQ(lines[13], "prawy klik\t9\t-1\t-1");
+  EXPECT_EQ(lines[14], "jeden\t101\t-1\t-1");
+  EXPECT_EQ(lines[15], "kliknij dwa razy na jeden\t301\t-1\t-1");
+  EXPECT_EQ(lines[74], "dwadzieścia jeden\t121\t-1\t-1");
+  EXPECT_EQ(lines[310], "kliknij prawy na dziewięćdziesiąt dziewięć\t599\t-1\t-1");
+  EXPECT_EQ(lines[311], "przełącz okno\t0\t-2\t0");
+  const std::string& grammar = lines[312];
+  EXPECT_TRUE(grammar.starts_with("grammar\t[\"pokaż koło\",\"schowaj koło\",")) << grammar;
+  EXPECT_TRUE(grammar.ends_with(",\"kliknij prawy na dziewięćdziesiąt dziewięć\",\"przełącz okno\",\"[unk]\"]"))
+      << grammar;
+  EXPECT_EQ(std::count(grammar.begin(), grammar.end(), ','), 312);
 }
 
 TEST_F(InspectTest, BadArgumentsPrintUsage) {

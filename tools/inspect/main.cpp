@@ -1,13 +1,18 @@
 // virelo-inspect: shows exactly how the engine reads the user's files.
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/config/engine_config.h"
 #include "engine/config/json.h"
 #include "engine/config/key_names.h"
 #include "engine/config/text.h"
 #include "engine/config/wheels_file.h"
+#include "engine/core/engine_state.h"
+#include "engine/voice/grammar.h"
+#include "engine/voice/phrase_list.h"
 #include "tools/inspect/compact_json.h"
 #include "tools/inspect/model_json.h"
 
@@ -20,7 +25,8 @@ int Usage() {
       "usage: virelo-inspect json FILE\n"
       "       virelo-inspect key TEXT\n"
       "       virelo-inspect wheels FILE\n"
-      "       virelo-inspect config FOLDER\n",
+      "       virelo-inspect config FOLDER\n"
+      "       virelo-inspect phrases FOLDER\n",
       stderr);
   return kUsageError;
 }
@@ -68,6 +74,25 @@ int InspectConfig(const char* folder) {
   return 0;
 }
 
+int InspectPhrases(const char* folder) {
+  virelo::EngineState& engine = virelo::Engine();
+  virelo::LoadEngineConfig(FromArgument(folder), engine.settings, engine.wheels, engine.voiceCommands);
+  virelo::RebuildPhraseList();
+  std::vector<virelo::VoicePhrase> phrases;
+  {
+    std::lock_guard lock(engine.phraseLock);
+    phrases = engine.phraseList;
+  }
+  // Written byte for byte: a phrase may hold any character the wheels file can spell, even U+0000.
+  for (const virelo::VoicePhrase& phrase : phrases) {
+    std::fwrite(phrase.text.data(), 1, phrase.text.size(), stdout);
+    std::printf("\t%d\t%d\t%d\n", phrase.command, phrase.wheel, phrase.action);
+  }
+  const std::string grammar = "grammar\t" + virelo::BuildGrammar(nullptr, nullptr) + "\n";
+  std::fwrite(grammar.data(), 1, grammar.size(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,5 +100,6 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "key") == 0) return InspectKey(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "wheels") == 0) return InspectWheels(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "config") == 0) return InspectConfig(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "phrases") == 0) return InspectPhrases(argv[2]);
   return Usage();
 }

@@ -1,0 +1,93 @@
+#include "engine/core/control_api.h"
+
+#include <string>
+
+#include "engine/config/wheels_file.h"
+#include "engine/core/engine_control.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/status.h"
+#include "engine/platform/hotkey.h"
+#include "engine/platform/windows.h"
+#include "engine/voice/phrase_list.h"
+#include "engine/wheel/wheel_view.h"
+
+namespace virelo {
+
+bool TakeWheels(std::vector<Wheel> loaded) {
+  std::erase_if(loaded, [](const Wheel& wheel) { return wheel.actions.empty(); });
+  if (loaded.empty()) return false;
+  EngineState& state = Engine();
+  state.wheels = std::move(loaded);
+  state.wheelView.currentWheel = 0;
+  state.wheelView.hoverSegment = -1;
+  RebuildPhraseList();
+  if (state.wheelView.visible) DrawWheel();
+  return true;
+}
+
+}  // namespace virelo
+
+using namespace virelo;
+
+extern "C" {
+
+bool OverlayEngineStart() {
+  EngineState& state = Engine();
+  if (state.engineStarted) return true;
+  state.engineStarted = EngineInit();
+  return state.engineStarted;
+}
+
+void OverlayEngineStop() {
+  EngineState& state = Engine();
+  if (state.wheelView.visible) HideWheel();
+  HideEngineWindow(EngineWindow::Overlay);
+  state.gridShown = false;
+  if (state.labelsShown) {
+    HideEngineWindow(EngineWindow::Overlay);
+    state.labelsShown = false;
+  }
+  StopWorker(state.gazeThread, kGazeStopWaitMs);
+  StopWorker(state.voiceThread, kVoiceStopWaitMs);
+  UngrabHotkey();
+}
+
+void OverlayReloadConfig() {
+  EngineState& state = Engine();
+  LoadConfiguration();
+  RebuildPhraseList();
+  if (!state.settings.gazeEnabled && WorkerHandleHeld(state.gazeThread)) {
+    StopWorker(state.gazeThread, kGazeStopWaitMs);
+    state.gazeStatus.store(GazeOff);
+  } else if (state.settings.gazeEnabled && !WorkerHandleHeld(state.gazeThread)) {
+    StartGazeThread();
+  }
+  if (!state.settings.voiceEnabled && WorkerHandleHeld(state.voiceThread)) {
+    StopWorker(state.voiceThread, kVoiceStopWaitMs);
+    state.voiceStatus.store(VoiceOff);
+  } else if (state.settings.voiceEnabled && !WorkerHandleHeld(state.voiceThread)) {
+    StartVoiceThread();
+  }
+  if (state.wheelView.visible) DrawWheel();
+}
+
+bool OverlayActivateWheelFile(const char16_t* path) {
+  if (path == nullptr) return false;
+  std::vector<Wheel> loaded;
+  LoadWheelsFile(path, loaded);
+  return TakeWheels(std::move(loaded));
+}
+
+void OverlayToggleWheel() { ToggleWheel(); }
+
+bool OverlayIsWheelVisible() { return Engine().wheelView.visible; }
+
+int OverlayWheelCount() { return static_cast<int>(Engine().wheels.size()); }
+
+const char16_t* OverlayGazeStatus() { return GazeStatusText(Engine().gazeStatus.load()); }
+
+const char16_t* OverlayVoiceStatus() { return VoiceStatusText(Engine().voiceStatus.load()); }
+
+int OverlayVoicePhraseCount() { return PhraseCount(); }
+
+}  // extern "C"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/config/model.h"
+
+namespace virelo {
+
+inline constexpr int kGazeStopWaitMs = 1500;
+inline constexpr int kVoiceStopWaitMs = 2000;
+
+bool EngineInit();
+// Reads the program folder's three files into the engine state; the current wheel becomes 0.
+void LoadConfiguration();
+void StartGazeThread();
+void StartVoiceThread();
+// Takes the wheels that have functions in place of the current ones; false, changing nothing,
+// when none has.
+bool TakeWheels(std::vector<Wheel> loaded);
+
+}  // namespace virelo

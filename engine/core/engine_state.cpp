@@ -1,0 +1,10 @@
+#include "engine/core/engine_state.h"
+
+namespace virelo {
+
+EngineState& Engine() {
+  static EngineState state;
+  return state;
+}
+
+}  // namespace virelo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "engine/config/model.h"
+#include "engine/config/settings.h"
+#include "engine/core/worker_thread.h"
+#include "engine/voice/voice_phrase.h"
+#include "engine/wheel/wheel_view.h"
+
+namespace virelo {
+
+// The one process-wide record of the engine. Everything but the atomics, the phrase list under
+// its lock and the worker runs is owned by the GUI thread.
+struct EngineState {
+  // lifecycle
+  bool engineStarted = false;
+  // Where the three files are found: the program folder unless set before the start.
+  std::u16string programFolder;
+
+  // settings and wheels
+  EngineSettings settings;
+  std::vector<Wheel> wheels;
+  std::vector<Action> voiceCommands;
+
+  // voice vocabulary
+  std::vector<VoicePhrase> phraseList;
+  std::mutex phraseLock;
+  std::atomic<uint32_t> grammarGeneration{0};
+
+  // wheel view
+  WheelView wheelView;
+
+  // pointing aids
+  bool gridShown = false;
+  bool labelsShown = false;
+  std::atomic<bool> scanBusy{false};
+
+  // gaze: each run has its own stop flag, so a run that outlived its wait still sees it
+  WorkerSlot gazeThread;
+  WorkerBody gazeBody;
+  std::atomic<int> gazeStatus{0};
+  std::atomic<int> gazeX{0}, gazeY{0};
+  std::atomic<uint64_t> lastGazeTick{0};
+
+  // voice
+  WorkerSlot voiceThread;
+  WorkerBody voiceBody;
+  std::atomic<int> voiceStatus{0};
+};
+
+EngineState& Engine();
+
+}  // namespace virelo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace virelo {
+
+// Messages posted to the engine's main window (and, for the choose request, its wheel window).
+enum EngineMessage : uint32_t {
+  WM_OVERLAY_WHEEL_CLICK = 0x8002,
+  WM_OVERLAY_COMMAND = 0x8003,
+  WM_OVERLAY_RUN_ACTION = 0x8004,
+  WM_OVERLAY_ELEMENTS = 0x8005,
+  WM_OVERLAY_RUN_VOICE_ACTION = 0x8007,
+};
+
+enum OverlayCommand : int {
+  CmdShowWheel = 1,
+  CmdHideWheel = 2,
+  CmdNextWheel = 3,
+  CmdPreviousWheel = 4,
+  CmdShowGrid = 5,
+  CmdHideGrid = 6,
+  CmdClick = 7,
+  CmdDoubleClick = 8,
+  CmdRightClick = 9,
+  CmdShowElements = 10,
+  CmdHideElements = 11,
+  CmdShowPageElements = 12,
+  CmdNumberBase = 100,
+  CmdDoubleClickElementBase = 300,
+  CmdRightClickElementBase = 500,
+};
+
+}  // namespace virelo

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <atomic>
+
+namespace virelo {
+
+void GazeThread(const std::atomic<bool>& stop);
+
+}  // namespace virelo

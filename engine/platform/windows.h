@@ -1,0 +1,17 @@
+#pragma once
+
+namespace virelo {
+
+enum class EngineWindow { Main, Wheel, Overlay };
+
+// The engine's own connection to the display, its events dispatched by the event loop of the
+// calling thread. False when no display can be opened; the engine then runs without windows.
+bool OpenEngineDisplay();
+// The main window (a message target, never mapped), the wheel window (588 x 460) and the
+// overlay window (100 x 100, click-through), all hidden, never focused, always on top when shown.
+void CreateEngineWindows();
+void MoveEngineWindow(EngineWindow window, int x, int y, int width, int height);
+void ShowEngineWindow(EngineWindow window);
+void HideEngineWindow(EngineWindow window);
+
+}  // namespace virelo

@@ -1,0 +1,101 @@
+#include "engine/platform/x11/x_connection.h"
+
+#include <glib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/platform/windows.h"
+
+namespace virelo {
+
+namespace {
+
+xcb_connection_t* connection = nullptr;
+xcb_screen_t* screen = nullptr;
+std::vector<XEventHandler> handlers;
+// An event xcb read while waiting for a reply sits in its queue, not on the socket; prepare
+// takes it out so the loop still wakes for it.
+xcb_generic_event_t* stashed = nullptr;
+
+struct XSource {
+  GSource source;
+  GPollFD poll;
+};
+
+void Deliver(xcb_generic_event_t* event) {
+  for (XEventHandler handler : handlers) handler(event);
+  std::free(event);
+}
+
+gboolean Prepare(GSource*, gint* timeout) {
+  *timeout = -1;
+  if (stashed == nullptr) stashed = xcb_poll_for_queued_event(connection);
+  return stashed != nullptr;
+}
+
+gboolean Check(GSource* source) {
+  const auto* x = reinterpret_cast<XSource*>(source);
+  return stashed != nullptr || (x->poll.revents & G_IO_IN) != 0;
+}
+
+gboolean Dispatch(GSource*, GSourceFunc, gpointer) {
+  if (xcb_generic_event_t* event = stashed) {
+    stashed = nullptr;
+    Deliver(event);
+  }
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) Deliver(event);
+  // A lost server leaves the socket readable for ever; stop watching it.
+  return xcb_connection_has_error(connection) ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs sourceFuncs = {Prepare, Check, Dispatch, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+bool OpenEngineDisplay() {
+  if (connection != nullptr) return true;
+  int screenNumber = 0;
+  xcb_connection_t* opened = xcb_connect(nullptr, &screenNumber);
+  if (xcb_connection_has_error(opened)) {
+    xcb_disconnect(opened);
+    return false;
+  }
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(opened));
+  for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
+  if (it.rem == 0) {
+    xcb_disconnect(opened);
+    return false;
+  }
+  connection = opened;
+  screen = it.data;
+
+  GSource* source = g_source_new(&sourceFuncs, sizeof(XSource));
+  auto* x = reinterpret_cast<XSource*>(source);
+  x->poll.fd = xcb_get_file_descriptor(connection);
+  x->poll.events = G_IO_IN | G_IO_HUP | G_IO_ERR;
+  g_source_add_poll(source, &x->poll);
+  GMainContext* context = g_main_context_ref_thread_default();
+  g_source_attach(source, context);
+  g_source_unref(source);
+  g_main_context_unref(context);
+  return true;
+}
+
+xcb_connection_t* EngineConnection() { return connection; }
+xcb_screen_t* EngineScreen() { return screen; }
+xcb_window_t EngineRoot() { return screen ? screen->root : xcb_window_t{XCB_WINDOW_NONE}; }
+
+void AddXEventHandler(XEventHandler handler) { handlers.push_back(handler); }
+
+xcb_atom_t InternAtom(const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+  if (reply == nullptr) return XCB_ATOM_NONE;
+  const xcb_atom_t atom = reply->atom;
+  std::free(reply);
+  return atom;
+}
+
+}  // namespace virelo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+namespace virelo {
+
+// The engine's connection, or null before OpenEngineDisplay or without a display.
+xcb_connection_t* EngineConnection();
+xcb_screen_t* EngineScreen();
+xcb_window_t EngineRoot();
+
+// Handlers see every event the connection receives, in registration order.
+using XEventHandler = void (*)(const xcb_generic_event_t* event);
+void AddXEventHandler(XEventHandler handler);
+
+xcb_atom_t InternAtom(const char* name);
+
+}  // namespace virelo

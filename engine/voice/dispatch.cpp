@@ -1,0 +1,38 @@
+#include "engine/voice/dispatch.h"
+
+#include <mutex>
+
+#include "engine/core/engine_state.h"
+#include "engine/core/messages.h"
+#include "engine/platform/event_loop.h"
+
+namespace virelo {
+
+void DispatchRecognisedText(std::string_view utf8) {
+  if (utf8.empty()) return;
+  EngineState& engine = Engine();
+  VoicePhrase match;
+  {
+    std::lock_guard lock(engine.phraseLock);
+    const VoicePhrase* found = nullptr;
+    for (const VoicePhrase& phrase : engine.phraseList) {
+      if (phrase.text == utf8) {
+        found = &phrase;
+        break;
+      }
+    }
+    if (found == nullptr) return;
+    match.command = found->command;
+    match.wheel = found->wheel;
+    match.action = found->action;
+  }
+  if (match.command != 0) {
+    PostToMain(WM_OVERLAY_COMMAND, match.command, 0);
+  } else if (match.wheel == -2) {
+    PostToMain(WM_OVERLAY_RUN_VOICE_ACTION, match.action, 0);
+  } else if (engine.settings.voiceGlobal || engine.wheelView.visible) {
+    PostToMain(WM_OVERLAY_RUN_ACTION, match.wheel, match.action);
+  }
+}
+
+}  // namespace virelo

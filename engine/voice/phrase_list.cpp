@@ -1,0 +1,98 @@
+#include "engine/voice/phrase_list.h"
+
+#include <mutex>
+
+#include "engine/config/text.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/messages.h"
+
+namespace virelo {
+
+namespace {
+
+constexpr const char16_t* kUnitWords[] = {
+    u"",           u"jeden",      u"dwa",         u"trzy",          u"cztery",       u"pięć",         u"sześć",
+    u"siedem",     u"osiem",      u"dziewięć",    u"dziesięć",      u"jedenaście",   u"dwanaście",    u"trzynaście",
+    u"czternaście", u"piętnaście", u"szesnaście", u"siedemnaście", u"osiemnaście", u"dziewiętnaście",
+};
+
+constexpr const char16_t* kTensWords[] = {
+    u"", u"", u"dwadzieścia", u"trzydzieści", u"czterdzieści", u"pięćdziesiąt", u"sześćdziesiąt", u"siedemdziesiąt",
+    u"osiemdziesiąt", u"dziewięćdziesiąt",
+};
+
+struct BuiltInPhrase {
+  const char16_t* text;
+  OverlayCommand command;
+};
+
+constexpr BuiltInPhrase kBuiltInPhrases[] = {
+    {u"pokaż koło", CmdShowWheel},
+    {u"schowaj koło", CmdHideWheel},
+    {u"następne koło", CmdNextWheel},
+    {u"poprzednie koło", CmdPreviousWheel},
+    {u"pokaż siatkę", CmdShowGrid},
+    {u"schowaj siatkę", CmdHideGrid},
+    {u"pokaż elementy", CmdShowElements},
+    {u"pokaż elementy strony", CmdShowPageElements},
+    {u"elementy strony", CmdShowPageElements},
+    {u"ukryj elementy", CmdHideElements},
+    {u"schowaj elementy", CmdHideElements},
+    {u"kliknij", CmdClick},
+    {u"dwuklik", CmdDoubleClick},
+    {u"prawy klik", CmdRightClick},
+};
+
+constexpr int kLargestNumber = 99;
+
+void Append(std::u16string_view text, int32_t command, int32_t wheel, int32_t action) {
+  Engine().phraseList.push_back({ToUtf8(LowerCase(text)), command, wheel, action});
+}
+
+}  // namespace
+
+std::u16string NumberWord(int n) {
+  if (n < 20) return kUnitWords[n];
+  std::u16string word = kTensWords[n / 10];
+  if (n % 10 != 0) {
+    word += u' ';
+    word += kUnitWords[n % 10];
+  }
+  return word;
+}
+
+void AddPhrase(std::u16string_view text, int32_t command) { Append(text, command, -1, -1); }
+
+void RebuildPhraseList() {
+  EngineState& engine = Engine();
+  {
+    std::lock_guard lock(engine.phraseLock);
+    engine.phraseList.clear();
+    for (const BuiltInPhrase& phrase : kBuiltInPhrases) AddPhrase(phrase.text, phrase.command);
+    for (int n = 1; n <= kLargestNumber; ++n) {
+      const std::u16string word = NumberWord(n);
+      AddPhrase(word, CmdNumberBase + n);
+      Append(u"kliknij dwa razy na " + word, CmdDoubleClickElementBase + n, -1, -1);
+      Append(u"kliknij prawy na " + word, CmdRightClickElementBase + n, -1, -1);
+    }
+    for (size_t w = 0; w < engine.wheels.size(); ++w) {
+      const std::vector<Action>& actions = engine.wheels[w].actions;
+      for (size_t a = 0; a < actions.size(); ++a) {
+        if (!actions[a].voice.empty()) Append(actions[a].voice, 0, static_cast<int32_t>(w), static_cast<int32_t>(a));
+      }
+    }
+    for (size_t a = 0; a < engine.voiceCommands.size(); ++a) {
+      Append(engine.voiceCommands[a].voice, 0, -2, static_cast<int32_t>(a));
+    }
+  }
+  // Raised only once the lock is free, so a reader that sees the new value finds the whole list.
+  engine.grammarGeneration.fetch_add(1);
+}
+
+int PhraseCount() {
+  EngineState& engine = Engine();
+  std::lock_guard lock(engine.phraseLock);
+  return static_cast<int>(engine.phraseList.size());
+}
+
+}  // namespace virelo

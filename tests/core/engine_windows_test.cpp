@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/control_api.h"
+#include "engine/platform/windows.h"
+#include "tests/support/engine_fixture.h"
+
+namespace virelo {
+namespace {
+
+using test::WindowFacts;
+
+class EngineWindowsTest : public test::EngineTest {};
+
+TEST_F(EngineWindowsTest, StartCreatesTheThreeWindowsHiddenWithTheirClassesAndSizes) {
+  ASSERT_TRUE(OverlayEngineStart());
+  const std::vector<WindowFacts> main = client_.WindowsOfClass("RadialOverlayMain");
+  const std::vector<WindowFacts> wheel = client_.WindowsOfClass("RadialOverlayWheel");
+  const std::vector<WindowFacts> overlay = client_.WindowsOfClass("RadialOverlayGrid");
+  ASSERT_EQ(main.size(), 1u);
+  ASSERT_EQ(wheel.size(), 1u);
+  ASSERT_EQ(overlay.size(), 1u);
+
+  EXPECT_EQ(main[0].title, "Virelo");
+  EXPECT_EQ(main[0].windowClass, XCB_WINDOW_CLASS_INPUT_ONLY);
+  EXPECT_FALSE(main[0].mapped);
+
+  for (const auto& [facts, width, height] : {std::tuple{wheel[0], 588, 460}, std::tuple{overlay[0], 100, 100}}) {
+    EXPECT_EQ(facts.title, "");
+    EXPECT_EQ(facts.width, width);
+    EXPECT_EQ(facts.height, height);
+    EXPECT_EQ(facts.depth, 32);
+    EXPECT_TRUE(facts.overrideRedirect);
+    EXPECT_FALSE(facts.mapped);
+    EXPECT_EQ(facts.acceptsFocus, false);
+  }
+  EXPECT_EQ(overlay[0].inputShapeRectangles, 0u);
+  EXPECT_GE(wheel[0].inputShapeRectangles, 1u);
+}
+
+TEST_F(EngineWindowsTest, AClickOnTheOverlayReachesTheWindowBelow) {
+  ASSERT_TRUE(OverlayEngineStart());
+  const xcb_window_t below = client_.CreateRecordingWindow(100, 100, 300, 300);
+  MoveEngineWindow(EngineWindow::Overlay, 0, 0, 600, 600);
+  ShowEngineWindow(EngineWindow::Overlay);
+  ASSERT_TRUE(test::PumpUntil([&] { return client_.WindowsOfClass("RadialOverlayGrid").at(0).mapped; }));
+
+  client_.MovePointer(200, 200);
+  client_.FakeButton(1, true);
+  client_.FakeButton(1, false);
+  xcb_window_t pressedIn = XCB_WINDOW_NONE;
+  client_.ReadEvents(500, [&](const xcb_generic_event_t* event) {
+    if ((event->response_type & 0x7F) == XCB_BUTTON_PRESS) {
+      pressedIn = reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
+    }
+  });
+  EXPECT_EQ(pressedIn, below);
+}
+
+TEST_F(EngineWindowsTest, AStartedEngineIsNeverStartedAgain) {
+  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(OverlayEngineStart());
+  OverlayEngineStop();
+  ASSERT_TRUE(OverlayEngineStart());
+  for (const char* name : {"RadialOverlayMain", "RadialOverlayWheel", "RadialOverlayGrid"}) {
+    EXPECT_EQ(client_.WindowsOfClass(name).size(), 1u) << name;
+  }
+}
+
+TEST_F(EngineWindowsTest, WithoutADisplayTheEngineStillRuns) {
+  test::ScopedDisplay nowhere(":99999");
+  ASSERT_TRUE(OverlayEngineStart());
+  EXPECT_EQ(OverlayWheelCount(), 1);
+  OverlayToggleWheel();
+  EXPECT_TRUE(OverlayIsWheelVisible());
+  OverlayEngineStop();
+}
+
+}  // namespace
+}  // namespace virelo

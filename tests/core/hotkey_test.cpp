@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/config/text.h"
+#include "engine/core/control_api.h"
+#include "engine/core/warning.h"
+#include "tests/support/engine_fixture.h"
+
+namespace virelo {
+namespace {
+
+constexpr xcb_keysym_t kKeysymX = 0x78;
+constexpr xcb_keysym_t kKeysymF9 = 0xFFC6;
+
+std::u16string warningCaption, warningText;
+int warnings = 0;
+
+void RecordWarning(const char16_t* caption, const char16_t* text) {
+  ++warnings;
+  warningCaption = caption;
+  warningText = text;
+}
+
+class HotkeyTest : public test::EngineTest {
+ protected:
+  HotkeyTest() { OverlaySetWarningHandler(RecordWarning); }
+  ~HotkeyTest() override { OverlaySetWarningHandler(nullptr); }
+
+  // How often the wheel window was mapped while the key went down, stayed down and came up.
+  int MapsDuringPress(xcb_keycode_t keycode, int holdMs) {
+    client_.WatchMaps();
+    const xcb_window_t wheel = client_.WindowsOfClass("RadialOverlayWheel").at(0).id;
+    client_.FakeKey(keycode, true);
+    test::PumpFor(holdMs);
+    client_.FakeKey(keycode, false);
+    test::PumpFor(200);
+    int maps = 0;
+    client_.ReadEvents(100, [&](const xcb_generic_event_t* event) {
+      if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY &&
+          reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == wheel) {
+        ++maps;
+      }
+    });
+    return maps;
+  }
+};
+
+TEST_F(HotkeyTest, TheToggleKeyIsGrabbedForTheWholeDesktop) {
+  ASSERT_TRUE(OverlayEngineStart());
+  EXPECT_EQ(warnings, 0);
+  test::XTestClient other(xvfb_.display());
+  EXPECT_FALSE(other.GrabKey(other.KeycodeOf(kKeysymX)));
+  OverlayEngineStop();
+  EXPECT_TRUE(other.GrabKey(other.KeycodeOf(kKeysymX)));
+}
+
+TEST_F(HotkeyTest, APressTogglesOnceEvenWhenTheKeyIsHeld) {
+  ASSERT_TRUE(OverlayEngineStart());
+  const xcb_keycode_t x = client_.KeycodeOf(kKeysymX);
+  // Longer than the server's auto-repeat delay, so repeats arrive while the key is down.
+  EXPECT_EQ(MapsDuringPress(x, 1200), 1);
+  EXPECT_TRUE(OverlayIsWheelVisible());
+  MapsDuringPress(x, 50);
+  EXPECT_FALSE(OverlayIsWheelVisible());
+}
+
+TEST_F(HotkeyTest, TheConfiguredKeyIsTheHotkey) {
+  WriteProgramFile("config.json", "{\"toggleKey\": \"F9\"}");
+  ASSERT_TRUE(OverlayEngineStart());
+  MapsDuringPress(client_.KeycodeOf(kKeysymX), 50);
+  EXPECT_FALSE(OverlayIsWheelVisible());
+  EXPECT_EQ(MapsDuringPress(client_.KeycodeOf(kKeysymF9), 50), 1);
+  EXPECT_TRUE(OverlayIsWheelVisible());
+}
+
+TEST_F(HotkeyTest, AKeyTakenByAnotherProgramIsReportedAndTheEngineGoesOn) {
+  test::XTestClient other(xvfb_.display());
+  ASSERT_TRUE(other.GrabKey(other.KeycodeOf(kKeysymX)));
+  ASSERT_TRUE(OverlayEngineStart());
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(warningCaption, u"Virelo");
+  EXPECT_EQ(warningText, u"Nie udało się zarejestrować globalnego skrótu 'x'.\nByć może inny program już go używa.");
+  OverlayToggleWheel();
+  EXPECT_TRUE(OverlayIsWheelVisible());
+  EXPECT_TRUE(test::PumpUntil([&] { return client_.WindowsOfClass("RadialOverlayWheel").at(0).mapped; }));
+}
+
+TEST_F(HotkeyTest, UnusableSettingsShowNoWarning) {
+  WriteProgramFile("config.json", "{\"toggleKey\": \"lmb\", \"sendDelay\": \"x\", \"segmentColor\": 5}");
+  ASSERT_TRUE(OverlayEngineStart());
+  EXPECT_EQ(warnings, 0);
+}
+
+}  // namespace
+}  // namespace virelo

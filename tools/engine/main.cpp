@@ -1,0 +1,34 @@
+// virelo-engine: the overlay engine without the control panel, until SIGINT or SIGTERM.
+#include <glib-unix.h>
+#include <glib.h>
+#include <signal.h>
+
+#include <cstdio>
+
+#include "engine/core/control_api.h"
+
+namespace {
+
+gboolean Quit(gpointer loop) {
+  g_main_loop_quit(static_cast<GMainLoop*>(loop));
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 1) {
+    std::fprintf(stderr, "usage: %s\n", argv[0]);
+    return 64;
+  }
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_unix_signal_add(SIGINT, Quit, loop);
+  g_unix_signal_add(SIGTERM, Quit, loop);
+  OverlayEngineStart();
+  std::puts("virelo-engine running");
+  std::fflush(stdout);
+  g_main_loop_run(loop);
+  OverlayEngineStop();
+  g_main_loop_unref(loop);
+  return 0;
+}
