@@ -10,15 +10,18 @@ namespace virelo {
 
 namespace {
 
+// Indexed by the number; 0 has no word of its own.
 constexpr const char16_t* kUnitWords[] = {
-    u"",           u"jeden",      u"dwa",         u"trzy",          u"cztery",       u"pięć",         u"sześć",
-    u"siedem",     u"osiem",      u"dziewięć",    u"dziesięć",      u"jedenaście",   u"dwanaście",    u"trzynaście",
-    u"czternaście", u"piętnaście", u"szesnaście", u"siedemnaście", u"osiemnaście", u"dziewiętnaście",
+    u"",           u"jeden",       u"dwa",        u"trzy",         u"cztery",
+    u"pięć",       u"sześć",       u"siedem",     u"osiem",        u"dziewięć",
+    u"dziesięć",   u"jedenaście",  u"dwanaście",  u"trzynaście",   u"czternaście",
+    u"piętnaście", u"szesnaście",  u"siedemnaście", u"osiemnaście", u"dziewiętnaście",
 };
 
+// Indexed by the tens digit, from 2.
 constexpr const char16_t* kTensWords[] = {
-    u"", u"", u"dwadzieścia", u"trzydzieści", u"czterdzieści", u"pięćdziesiąt", u"sześćdziesiąt", u"siedemdziesiąt",
-    u"osiemdziesiąt", u"dziewięćdziesiąt",
+    u"",              u"",              u"dwadzieścia",    u"trzydzieści",   u"czterdzieści",
+    u"pięćdziesiąt",  u"sześćdziesiąt", u"siedemdziesiąt", u"osiemdziesiąt", u"dziewięćdziesiąt",
 };
 
 struct BuiltInPhrase {

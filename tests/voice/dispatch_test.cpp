@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <ostream>
 #include <thread>
 #include <utility>
 #include <vector>

@@ -19,11 +19,21 @@ TEST(NumberWord, SpellsTheNumbersFromOneToNinetyNine) {
     int n;
     std::u16string word;
   } cases[] = {
-      {1, u"jeden"},          {5, u"pięć"},           {10, u"dziesięć"},
-      {11, u"jedenaście"},    {15, u"piętnaście"},    {19, u"dziewiętnaście"},
-      {20, u"dwadzieścia"},   {21, u"dwadzieścia jeden"}, {34, u"trzydzieści cztery"},
-      {40, u"czterdzieści"},  {56, u"pięćdziesiąt sześć"}, {67, u"sześćdziesiąt siedem"},
-      {72, u"siedemdziesiąt dwa"}, {88, u"osiemdziesiąt osiem"}, {90, u"dziewięćdziesiąt"},
+      {1, u"jeden"},
+      {5, u"pięć"},
+      {10, u"dziesięć"},
+      {11, u"jedenaście"},
+      {15, u"piętnaście"},
+      {19, u"dziewiętnaście"},
+      {20, u"dwadzieścia"},
+      {21, u"dwadzieścia jeden"},
+      {34, u"trzydzieści cztery"},
+      {40, u"czterdzieści"},
+      {56, u"pięćdziesiąt sześć"},
+      {67, u"sześćdziesiąt siedem"},
+      {72, u"siedemdziesiąt dwa"},
+      {88, u"osiemdziesiąt osiem"},
+      {90, u"dziewięćdziesiąt"},
       {99, u"dziewięćdziesiąt dziewięć"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberWord(c.n), c.word) << c.n;
