@@ -11,7 +11,7 @@ packages=(
   # engine: X11 windows, keyboard and the GLib main loop
   libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxkbcommon-dev libxkbcommon-x11-dev libglib2.0-dev
   # tests
-  libgtest-dev libgmock-dev xvfb locales libxcb-xtest0-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libxcb-xtest0-dev
 )
 
 missing=()

@@ -17,6 +17,7 @@ void LoadConfiguration() {
   EngineState& state = Engine();
   if (state.programFolder.empty()) state.programFolder = ProgramFolder();
   LoadEngineConfig(state.programFolder, state.settings, state.wheels, state.voiceCommands);
+  state.voiceGlobal.store(state.settings.voiceGlobal);
   state.wheelView.currentWheel = 0;
 }
 

@@ -30,6 +30,8 @@ struct EngineState {
   std::vector<VoicePhrase> phraseList;
   std::mutex phraseLock;
   std::atomic<uint32_t> grammarGeneration{0};
+  // The voiceGlobal setting as the voice thread reads it.
+  std::atomic<bool> voiceGlobal{true};
 
   // wheel view
   WheelView wheelView;

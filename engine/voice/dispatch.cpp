@@ -30,7 +30,7 @@ void DispatchRecognisedText(std::string_view utf8) {
     PostToMain(WM_OVERLAY_COMMAND, match.command, 0);
   } else if (match.wheel == -2) {
     PostToMain(WM_OVERLAY_RUN_VOICE_ACTION, match.action, 0);
-  } else if (engine.settings.voiceGlobal || engine.wheelView.visible) {
+  } else if (engine.voiceGlobal.load() || engine.wheelView.visible.load()) {
     PostToMain(WM_OVERLAY_RUN_ACTION, match.wheel, match.action);
   }
 }

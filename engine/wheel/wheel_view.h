@@ -1,11 +1,31 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 namespace virelo {
 
+struct WheelPoint {
+  int x = 0;
+  int y = 0;
+};
+
+// What the wheel shows and where its virtual cursor is; owned by the GUI thread.
 struct WheelView {
-  bool visible = false;
+  std::atomic<bool> visible{false};  // read by the voice thread too
   int currentWheel = 0;
   int hoverSegment = -1;
+  int hoverArrow = -1;  // 0 left, 1 right
+  int cursorX = 0, cursorY = 0;
+  int pendingDx = 0, pendingDy = 0;
+  uint64_t lastMouseMoveTick = 0;
+  bool gazeDriving = false;
+  int dwellTarget = -1;  // a segment, 100 + an arrow, or none
+  uint64_t dwellStartTick = 0;
+  float dwellProgress = 0;
+  WheelPoint savedPointer;
+  uint32_t savedForeground = 0;  // the window that had the focus, 0 for none
+  bool restorePending = false;
 };
 
 void ShowWheel();
@@ -13,6 +33,7 @@ void HideWheel();
 void RestoreFocus();
 // Shows the wheel when hidden, else hides it and gives the focus back.
 void ToggleWheel();
+// Renders the current wheel in the view's state and pushes it to the wheel window.
 void DrawWheel();
 
 }  // namespace virelo

@@ -75,6 +75,15 @@ TEST_F(ControlApiTest, AReloadChangesTheToggleKeyNameButNotTheHotkey) {
   EXPECT_FALSE(other.GrabKey(other.KeycodeOf(0x78 /* x */)));
 }
 
+TEST_F(ControlApiTest, TheVoiceThreadSeesVoiceGlobalOfEveryLoad) {
+  WriteProgramFile("config.json", "{\"voiceGlobal\": false, \"gazeEnabled\": false, \"voiceEnabled\": false}");
+  ASSERT_TRUE(OverlayEngineStart());
+  EXPECT_FALSE(Engine().voiceGlobal);
+  WriteProgramFile("config.json", "{\"voiceGlobal\": true, \"gazeEnabled\": false, \"voiceEnabled\": false}");
+  OverlayReloadConfig();
+  EXPECT_TRUE(Engine().voiceGlobal);
+}
+
 TEST_F(ControlApiTest, SwitchedOffThreadsReadAsOffFromTheFirstPoll) {
   ASSERT_TRUE(OverlayEngineStart());
   EXPECT_FALSE(Engine().gazeThread.handle);

@@ -69,7 +69,7 @@ constexpr Message RunAction(int wheel, int action) { return {WM_OVERLAY_RUN_ACTI
 constexpr Message RunVoiceAction(int action) { return {WM_OVERLAY_RUN_VOICE_ACTION, action, 0}; }
 
 TEST_F(DispatchTest, TheFirstMatchingEntryPostsOneMessage) {
-  Engine().settings.voiceGlobal = true;
+  Engine().voiceGlobal = true;
   const struct {
     std::string text;
     std::vector<Message> messages;
@@ -97,7 +97,7 @@ TEST_F(DispatchTest, TheFirstMatchingEntryPostsOneMessage) {
 }
 
 TEST_F(DispatchTest, WheelFunctionsNeedVoiceGlobalOrTheWheelShown) {
-  Engine().settings.voiceGlobal = false;
+  Engine().voiceGlobal = false;
   Engine().wheelView.visible = false;
   EXPECT_EQ(Say("otwórz pocztę"), std::vector<Message>{});
   EXPECT_EQ(Say("skacz"), std::vector<Message>{});

@@ -40,7 +40,7 @@ class VocabularyTest : public ::testing::Test {
     EngineState& engine = Engine();
     savedWheels_ = engine.wheels;
     savedVoiceCommands_ = engine.voiceCommands;
-    savedVoiceGlobal_ = engine.settings.voiceGlobal;
+    savedVoiceGlobal_ = engine.voiceGlobal;
     savedWheelVisible_ = engine.wheelView.visible;
   }
 
@@ -48,7 +48,7 @@ class VocabularyTest : public ::testing::Test {
     EngineState& engine = Engine();
     engine.wheels = savedWheels_;
     engine.voiceCommands = savedVoiceCommands_;
-    engine.settings.voiceGlobal = savedVoiceGlobal_;
+    engine.voiceGlobal = savedVoiceGlobal_;
     engine.wheelView.visible = savedWheelVisible_;
     RebuildPhraseList();
   }
