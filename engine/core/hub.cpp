@@ -1,10 +1,14 @@
 #include "engine/core/hub.h"
 
+#include "engine/core/messages.h"
 #include "engine/wheel/wheel_view.h"
 
 namespace virelo {
 
-void HubHandleMessage(uint32_t, intptr_t, intptr_t) {}
+void HubHandleMessage(uint32_t message, intptr_t, intptr_t) {
+  // The choose request belongs to the wheel window; every engine message shares one queue.
+  if (message == WM_OVERLAY_WHEEL_CLICK) ChooseAtCursor();
+}
 
 void HubHotkey() { ToggleWheel(); }
 

@@ -26,6 +26,10 @@ struct WheelView {
   WheelPoint savedPointer;
   uint32_t savedForeground = 0;  // the window that had the focus, 0 for none
   bool restorePending = false;
+  // Taken when the wheel shows, for turning gaze points into window pixels on every tick.
+  int windowLeft = 0, windowTop = 0;
+  int primaryWidth = 0, primaryHeight = 0;
+  unsigned timer = 0;
 };
 
 void ShowWheel();
@@ -35,5 +39,10 @@ void RestoreFocus();
 void ToggleWheel();
 // Renders the current wheel in the view's state and pushes it to the wheel window.
 void DrawWheel();
+// Pages through the wheels while the wheel is shown and there are at least two.
+void PageWheel(int delta);
+// The choose request: pages on an arrow, or hides the wheel and runs the segment under the
+// virtual cursor.
+void ChooseAtCursor();
 
 }  // namespace virelo

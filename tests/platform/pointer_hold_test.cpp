@@ -57,11 +57,14 @@ TEST_F(PointerHoldTest, AHeldMouseDrivesOnlyTheHandlersWhileSyntheticInputPasses
   mouse_.Button(1, false);
   mouse_.Button(3, true);
   mouse_.Button(3, false);
-  // The grab and the raw events each report the left press.
-  ASSERT_TRUE(test::PumpUntil([] { return leftPresses == 2; }));
+  // The grab and the raw events both see the press; it is reported once.
+  ASSERT_TRUE(test::PumpUntil([] { return leftPresses == 1; }));
   test::PumpFor(100);
-  EXPECT_EQ(leftPresses, 2);
+  EXPECT_EQ(leftPresses, 1);
   EXPECT_EQ(PressesBelow(), 0);
+  mouse_.Button(1, true);
+  mouse_.Button(1, false);
+  ASSERT_TRUE(test::PumpUntil([] { return leftPresses == 2; }));
 
   client_.FakeButton(1, true);
   client_.FakeButton(1, false);

@@ -16,8 +16,24 @@ namespace {
 
 PointerHoldHandlers holdHandlers{};
 bool holding = false;
-bool listening = false;
 std::vector<xcb_input_device_id_t> heldDevices;
+
+// The grabs live on a connection of their own: the server withholds core pointer events from a
+// client that grabs a pointer, and the engine's windows still take synthetic clicks.
+xcb_connection_t* holdConnection = nullptr;
+
+// The grab and the raw events both report a press; it chooses once, or an arrow would page twice.
+struct PressSeen {
+  xcb_input_device_id_t device = 0;
+  xcb_timestamp_t time = 0;
+};
+PressSeen lastLeftPress;
+
+void ReportLeftPress(xcb_input_device_id_t device, xcb_timestamp_t time) {
+  if (device == lastLeftPress.device && time == lastLeftPress.time) return;
+  lastLeftPress = {device, time};
+  if (holdHandlers.leftPress) holdHandlers.leftPress();
+}
 
 bool Held(xcb_input_device_id_t device) {
   return std::find(heldDevices.begin(), heldDevices.end(), device) != heldDevices.end();
@@ -31,7 +47,7 @@ bool IsPhysicalPointer(const xcb_input_xi_device_info_t* device) {
 }
 
 void GrabNewPhysicalPointers() {
-  xcb_connection_t* c = EngineConnection();
+  xcb_connection_t* c = holdConnection;
   xcb_input_xi_query_device_reply_t* reply =
       xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
   if (reply == nullptr) return;
@@ -59,7 +75,7 @@ void SelectRootEvents(uint32_t mask) {
     xcb_input_event_mask_t head;
     uint32_t bits;
   } selection{{XCB_INPUT_DEVICE_ALL, 1}, mask};
-  xcb_input_xi_select_events(EngineConnection(), EngineRoot(), 1, &selection.head);
+  xcb_input_xi_select_events(holdConnection, EngineRoot(), 1, &selection.head);
 }
 
 int RawAxisMotion(const xcb_input_raw_button_press_event_t* event, int axis) {
@@ -77,7 +93,7 @@ int RawAxisMotion(const xcb_input_raw_button_press_event_t* event, int axis) {
 void OnInputEvent(const xcb_generic_event_t* event) {
   if (!holding || event->response_type != XCB_GE_GENERIC) return;
   const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-  const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(EngineConnection(), &xcb_input_id);
+  const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(holdConnection, &xcb_input_id);
   if (xinput == nullptr || generic->extension != xinput->major_opcode) return;
   switch (generic->event_type) {
     case XCB_INPUT_RAW_MOTION: {
@@ -90,14 +106,14 @@ void OnInputEvent(const xcb_generic_event_t* event) {
     }
     case XCB_INPUT_RAW_BUTTON_PRESS: {
       const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
-      if (raw->deviceid == raw->sourceid && Held(raw->sourceid) && raw->detail == 1 && holdHandlers.leftPress) {
-        holdHandlers.leftPress();
+      if (raw->deviceid == raw->sourceid && Held(raw->sourceid) && raw->detail == 1) {
+        ReportLeftPress(raw->sourceid, raw->time);
       }
       return;
     }
     case XCB_INPUT_BUTTON_PRESS: {
       const auto* press = reinterpret_cast<const xcb_input_button_press_event_t*>(event);
-      if (Held(press->deviceid) && press->detail == 1 && holdHandlers.leftPress) holdHandlers.leftPress();
+      if (Held(press->deviceid) && press->detail == 1) ReportLeftPress(press->deviceid, press->time);
       return;
     }
     case XCB_INPUT_HIERARCHY:
@@ -117,15 +133,24 @@ bool XInputAvailable(xcb_connection_t* c) {
   return ok;
 }
 
+bool OpenHoldConnection() {
+  if (holdConnection != nullptr) return true;
+  if (EngineConnection() == nullptr) return false;
+  xcb_connection_t* opened = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(opened) || !XInputAvailable(opened)) {
+    xcb_disconnect(opened);
+    return false;
+  }
+  holdConnection = opened;
+  WatchConnection(holdConnection, OnInputEvent);
+  return true;
+}
+
 }  // namespace
 
 void HoldPhysicalPointers(PointerHoldHandlers handlers) {
-  xcb_connection_t* c = EngineConnection();
-  if (c == nullptr || holding || !XInputAvailable(c)) return;
-  if (!listening) {
-    AddXEventHandler(OnInputEvent);
-    listening = true;
-  }
+  if (holding || !OpenHoldConnection()) return;
+  xcb_connection_t* c = holdConnection;
   holdHandlers = handlers;
   holding = true;
   // Devices plugged in while the pointer is held are announced here and grabbed too.
@@ -135,7 +160,7 @@ void HoldPhysicalPointers(PointerHoldHandlers handlers) {
 }
 
 void ReleasePhysicalPointers() {
-  xcb_connection_t* c = EngineConnection();
+  xcb_connection_t* c = holdConnection;
   if (c == nullptr || !holding) return;
   for (const xcb_input_device_id_t device : heldDevices) xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, device);
   heldDevices.clear();

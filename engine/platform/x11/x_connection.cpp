@@ -15,42 +15,52 @@ namespace {
 xcb_connection_t* connection = nullptr;
 xcb_screen_t* screen = nullptr;
 std::vector<XEventHandler> handlers;
-// An event xcb read while waiting for a reply sits in its queue, not on the socket; prepare
-// takes it out so the loop still wakes for it.
-xcb_generic_event_t* stashed = nullptr;
 
 struct XSource {
   GSource source;
   GPollFD poll;
+  xcb_connection_t* connection;
+  XEventHandler deliver;
+  // An event xcb read while waiting for a reply sits in its queue, not on the socket; prepare
+  // takes it out so the loop still wakes for it.
+  xcb_generic_event_t* stashed;
 };
 
-void Deliver(xcb_generic_event_t* event) {
-  for (XEventHandler handler : handlers) handler(event);
+void Deliver(XSource* x, xcb_generic_event_t* event) {
+  x->deliver(event);
   std::free(event);
 }
 
-gboolean Prepare(GSource*, gint* timeout) {
+gboolean Prepare(GSource* source, gint* timeout) {
+  auto* x = reinterpret_cast<XSource*>(source);
   *timeout = -1;
-  if (stashed == nullptr) stashed = xcb_poll_for_queued_event(connection);
-  return stashed != nullptr;
+  if (x->stashed == nullptr) x->stashed = xcb_poll_for_queued_event(x->connection);
+  return x->stashed != nullptr;
 }
 
 gboolean Check(GSource* source) {
   const auto* x = reinterpret_cast<XSource*>(source);
-  return stashed != nullptr || (x->poll.revents & G_IO_IN) != 0;
+  return x->stashed != nullptr || (x->poll.revents & G_IO_IN) != 0;
 }
 
-gboolean Dispatch(GSource*, GSourceFunc, gpointer) {
-  if (xcb_generic_event_t* event = stashed) {
-    stashed = nullptr;
-    Deliver(event);
+gboolean Dispatch(GSource* source, GSourceFunc, gpointer) {
+  auto* x = reinterpret_cast<XSource*>(source);
+  if (xcb_generic_event_t* event = x->stashed) {
+    x->stashed = nullptr;
+    Deliver(x, event);
   }
-  while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) Deliver(event);
+  while (xcb_generic_event_t* event = xcb_poll_for_event(x->connection)) Deliver(x, event);
   // A lost server leaves the socket readable for ever; stop watching it.
-  return xcb_connection_has_error(connection) ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+  return xcb_connection_has_error(x->connection) ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
-GSourceFuncs sourceFuncs = {Prepare, Check, Dispatch, nullptr, nullptr, nullptr};
+void Finalize(GSource* source) { std::free(reinterpret_cast<XSource*>(source)->stashed); }
+
+GSourceFuncs sourceFuncs = {Prepare, Check, Dispatch, Finalize, nullptr, nullptr};
+
+void DeliverToHandlers(const xcb_generic_event_t* event) {
+  for (XEventHandler handler : handlers) handler(event);
+}
 
 }  // namespace
 
@@ -70,17 +80,23 @@ bool OpenEngineDisplay() {
   }
   connection = opened;
   screen = it.data;
+  WatchConnection(connection, DeliverToHandlers);
+  return true;
+}
 
+void WatchConnection(xcb_connection_t* watched, XEventHandler deliver) {
   GSource* source = g_source_new(&sourceFuncs, sizeof(XSource));
   auto* x = reinterpret_cast<XSource*>(source);
-  x->poll.fd = xcb_get_file_descriptor(connection);
+  x->poll.fd = xcb_get_file_descriptor(watched);
   x->poll.events = G_IO_IN | G_IO_HUP | G_IO_ERR;
+  x->connection = watched;
+  x->deliver = deliver;
+  x->stashed = nullptr;
   g_source_add_poll(source, &x->poll);
   GMainContext* context = g_main_context_ref_thread_default();
   g_source_attach(source, context);
   g_source_unref(source);
   g_main_context_unref(context);
-  return true;
 }
 
 xcb_connection_t* EngineConnection() { return connection; }

@@ -12,6 +12,8 @@ xcb_window_t EngineRoot();
 // Handlers see every event the connection receives, in registration order.
 using XEventHandler = void (*)(const xcb_generic_event_t* event);
 void AddXEventHandler(XEventHandler handler);
+// Dispatches a connection's events on the calling thread's event loop, as the engine's own are.
+void WatchConnection(xcb_connection_t* connection, XEventHandler deliver);
 
 xcb_atom_t InternAtom(const char* name);
 

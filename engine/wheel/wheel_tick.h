@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace virelo {
+
+enum class WheelTickResult { Nothing, Redraw, Choose };
+
+// One step of the shown wheel at time now (ms): applies the mouse motion gathered since the last
+// step, or lets a fresh gaze point steer; updates the highlight and the dwell. The caller redraws
+// or sends the choose request as the result says.
+WheelTickResult WheelTick(uint64_t now);
+
+}  // namespace virelo
