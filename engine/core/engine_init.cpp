@@ -18,6 +18,7 @@ void LoadConfiguration() {
   if (state.programFolder.empty()) state.programFolder = ProgramFolder();
   LoadEngineConfig(state.programFolder, state.settings, state.wheels, state.voiceCommands);
   state.voiceGlobal.store(state.settings.voiceGlobal);
+  state.keyHold.store(state.settings.keyHold);
   state.wheelView.currentWheel = 0;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/config/settings.h"
 #include "engine/core/worker_thread.h"
 #include "engine/voice/voice_phrase.h"
+#include "engine/wheel/segment_icon.h"
 #include "engine/wheel/wheel_view.h"
 
 namespace virelo {
@@ -25,6 +26,8 @@ struct EngineState {
   EngineSettings settings;
   std::vector<Wheel> wheels;
   std::vector<Action> voiceCommands;
+  // The keyHold setting as action runs and clicks read it, on their own threads.
+  std::atomic<int> keyHold{60};
 
   // voice vocabulary
   std::vector<VoicePhrase> phraseList;
@@ -35,6 +38,9 @@ struct EngineState {
 
   // wheel view
   WheelView wheelView;
+
+  // drawing
+  IconCache iconCache;
 
   // pointing aids
   bool gridShown = false;

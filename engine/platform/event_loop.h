@@ -12,4 +12,9 @@ bool AttachEventLoop(MessageHandler handler);
 // Any thread may post; before the loop is attached the message is dropped.
 void PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam);
 
+using TimerCallback = void (*)();
+// A repeating timer on the attached loop; 0 when the loop is not attached.
+unsigned StartTimer(int periodMs, TimerCallback callback);
+void StopTimer(unsigned timer);
+
 }  // namespace virelo

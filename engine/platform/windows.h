@@ -13,5 +13,7 @@ void CreateEngineWindows();
 void MoveEngineWindow(EngineWindow window, int x, int y, int width, int height);
 void ShowEngineWindow(EngineWindow window);
 void HideEngineWindow(EngineWindow window);
+// Called for a left press that reaches the engine window itself.
+void OnEngineWindowLeftPress(void (*handler)(EngineWindow window));
 
 }  // namespace virelo

@@ -11,9 +11,11 @@
 #include "engine/config/text.h"
 #include "engine/config/wheels_file.h"
 #include "engine/core/engine_state.h"
+#include "engine/input/action_runner.h"
 #include "engine/voice/grammar.h"
 #include "engine/voice/phrase_list.h"
 #include "tools/inspect/compact_json.h"
+#include "tools/inspect/draw_view.h"
 #include "tools/inspect/model_json.h"
 
 namespace {
@@ -26,7 +28,10 @@ int Usage() {
       "       virelo-inspect key TEXT\n"
       "       virelo-inspect wheels FILE\n"
       "       virelo-inspect config FOLDER\n"
-      "       virelo-inspect phrases FOLDER\n",
+      "       virelo-inspect phrases FOLDER\n"
+      "       virelo-inspect play FILE WHEEL FUNCTION\n"
+      "       virelo-inspect draw FOLDER OUT.png [--wheel N] [--segment S] [--arrow A] [--cursor X,Y] [--dwell P]\n"
+      "         (wheel, segment and arrow count from 0; arrow 0 is the left one)\n",
       stderr);
   return kUsageError;
 }
@@ -93,6 +98,22 @@ int InspectPhrases(const char* folder) {
   return 0;
 }
 
+// Plays the function as a spoken phrase starts it while the wheel is hidden, on the current display.
+int PlayFunction(const char* path, const char* wheelName, const char* functionName) {
+  std::vector<virelo::Wheel> wheels;
+  virelo::LoadWheelsFile(FromArgument(path), wheels);
+  for (const virelo::Wheel& wheel : wheels) {
+    if (wheel.name != FromArgument(wheelName)) continue;
+    for (const virelo::Action& action : wheel.actions) {
+      if (action.name != FromArgument(functionName)) continue;
+      virelo::PlayActionRun({action, virelo::kVoiceRunDelayMs});
+      return 0;
+    }
+  }
+  std::puts("no such function");
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,5 +122,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "wheels") == 0) return InspectWheels(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "config") == 0) return InspectConfig(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "phrases") == 0) return InspectPhrases(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "play") == 0) return PlayFunction(argv[2], argv[3], argv[4]);
+  if (argc >= 4 && std::strcmp(argv[1], "draw") == 0) {
+    if (const std::optional<int> code = virelo::inspect::InspectDraw(argc - 2, argv + 2)) return *code;
+  }
   return Usage();
 }

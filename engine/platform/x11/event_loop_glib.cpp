@@ -24,6 +24,7 @@ std::mutex queueMutex;
 std::deque<PostedMessage> queue;
 std::atomic<int> wakeFd{-1};
 MessageHandler messageHandler = nullptr;
+GMainContext* loopContext = nullptr;
 
 gboolean DeliverPostedMessages(gint fd, GIOCondition, gpointer) {
   uint64_t count;
@@ -60,7 +61,7 @@ bool AttachEventLoop(MessageHandler handler) {
   g_source_set_callback(source, G_SOURCE_FUNC(DeliverPostedMessages), nullptr, nullptr);
   g_source_attach(source, context);
   g_source_unref(source);
-  g_main_context_unref(context);
+  loopContext = context;
   wakeFd.store(fd);
   return true;
 }
@@ -75,6 +76,25 @@ void PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
   const uint64_t one = 1;
   while (write(fd, &one, sizeof one) < 0 && errno == EINTR) {
   }
+}
+
+unsigned StartTimer(int periodMs, TimerCallback callback) {
+  if (loopContext == nullptr) return 0;
+  GSource* source = g_timeout_source_new(static_cast<guint>(periodMs));
+  g_source_set_callback(
+      source, [](gpointer data) -> gboolean {
+        reinterpret_cast<TimerCallback>(data)();
+        return G_SOURCE_CONTINUE;
+      },
+      reinterpret_cast<gpointer>(callback), nullptr);
+  const unsigned id = g_source_attach(source, loopContext);
+  g_source_unref(source);
+  return id;
+}
+
+void StopTimer(unsigned timer) {
+  if (timer == 0 || loopContext == nullptr) return;
+  if (GSource* source = g_main_context_find_source_by_id(loopContext, timer)) g_source_destroy(source);
 }
 
 }  // namespace virelo

@@ -46,29 +46,18 @@ std::optional<xcb_keysym_t> KeysymOf(uint16_t vk) {
   return std::nullopt;
 }
 
-struct KeyboardMapping {
-  xcb_keycode_t minKeycode = 0, maxKeycode = 0;
-  int perKeycode = 0;
-  std::vector<xcb_keysym_t> keysyms;
-  bool loaded = false;
-};
-
-KeyboardMapping mapping;
+std::optional<KeyboardMapping> engineMapping;
 bool watchingMappingChanges = false;
 
 void ForgetMappingOnChange(const xcb_generic_event_t* event) {
-  if ((event->response_type & 0x7F) == XCB_MAPPING_NOTIFY) mapping.loaded = false;
+  if ((event->response_type & 0x7F) == XCB_MAPPING_NOTIFY) engineMapping.reset();
 }
 
-const KeyboardMapping& CurrentMapping() {
-  if (!watchingMappingChanges) {
-    AddXEventHandler(ForgetMappingOnChange);
-    watchingMappingChanges = true;
-  }
-  if (mapping.loaded) return mapping;
-  xcb_connection_t* c = EngineConnection();
+}  // namespace
+
+KeyboardMapping ReadKeyboardMapping(xcb_connection_t* c) {
   const xcb_setup_t* setup = xcb_get_setup(c);
-  mapping = KeyboardMapping{};
+  KeyboardMapping mapping;
   mapping.minKeycode = setup->min_keycode;
   mapping.maxKeycode = setup->max_keycode;
   const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
@@ -80,15 +69,10 @@ const KeyboardMapping& CurrentMapping() {
     mapping.perKeycode = reply->keysyms_per_keycode;
     std::free(reply);
   }
-  mapping.loaded = true;
   return mapping;
 }
 
-}  // namespace
-
-std::optional<xcb_keycode_t> KeycodeOfVirtualKey(uint16_t virtualKey) {
-  if (EngineConnection() == nullptr) return std::nullopt;
-  const KeyboardMapping& m = CurrentMapping();
+std::optional<xcb_keycode_t> KeycodeOfVirtualKey(const KeyboardMapping& m, uint16_t virtualKey) {
   if (const std::optional<xcb_keysym_t> keysym = KeysymOf(virtualKey); keysym && m.perKeycode > 0) {
     const size_t keys = m.keysyms.size() / static_cast<size_t>(m.perKeycode);
     // The unshifted symbol first, so "1" finds the digit key rather than a keypad key.
@@ -106,6 +90,17 @@ std::optional<xcb_keycode_t> KeycodeOfVirtualKey(uint16_t virtualKey) {
     }
   }
   return std::nullopt;
+}
+
+std::optional<xcb_keycode_t> KeycodeOfVirtualKey(uint16_t virtualKey) {
+  xcb_connection_t* c = EngineConnection();
+  if (c == nullptr) return std::nullopt;
+  if (!watchingMappingChanges) {
+    AddXEventHandler(ForgetMappingOnChange);
+    watchingMappingChanges = true;
+  }
+  if (!engineMapping) engineMapping = ReadKeyboardMapping(c);
+  return KeycodeOfVirtualKey(*engineMapping, virtualKey);
 }
 
 }  // namespace virelo

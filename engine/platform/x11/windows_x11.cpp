@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/platform/windows.h"
+#include "engine/platform/x11/engine_windows_x11.h"
 #include "engine/platform/x11/x_connection.h"
 
 namespace virelo {
@@ -14,6 +15,18 @@ namespace {
 xcb_window_t windows[3] = {XCB_WINDOW_NONE, XCB_WINDOW_NONE, XCB_WINDOW_NONE};
 
 xcb_window_t& WindowOf(EngineWindow window) { return windows[static_cast<int>(window)]; }
+
+void (*leftPressHandler)(EngineWindow) = nullptr;
+bool listeningForPresses = false;
+
+void DeliverLeftPress(const xcb_generic_event_t* event) {
+  if ((event->response_type & 0x7F) != XCB_BUTTON_PRESS || leftPressHandler == nullptr) return;
+  const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
+  if (press->detail != 1) return;
+  for (const EngineWindow window : {EngineWindow::Wheel, EngineWindow::Overlay}) {
+    if (press->event == WindowOf(window)) leftPressHandler(window);
+  }
+}
 
 xcb_visualtype_t* ArgbVisual(xcb_screen_t* screen) {
   for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0; xcb_depth_next(&depths)) {
@@ -92,6 +105,16 @@ void CreateEngineWindows() {
                        nullptr);
   WindowOf(EngineWindow::Overlay) = overlay;
   xcb_flush(c);
+}
+
+xcb_window_t EngineWindowId(EngineWindow window) { return WindowOf(window); }
+
+void OnEngineWindowLeftPress(void (*handler)(EngineWindow window)) {
+  if (!listeningForPresses) {
+    AddXEventHandler(DeliverLeftPress);
+    listeningForPresses = true;
+  }
+  leftPressHandler = handler;
 }
 
 void MoveEngineWindow(EngineWindow window, int x, int y, int width, int height) {

@@ -1,0 +1,88 @@
+// The wheel's 15 ms tick under a private Xvfb with the engine running: a tick that changes
+// nothing, a tick whose motion moves the highlight and so redraws, and the latency from a
+// physical mouse motion to the redrawn frame (the motion waits for the next tick, 7.5 ms on
+// average, then the frame is drawn).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/config/text.h"
+#include "engine/core/control_api.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/tick_count.h"
+#include "engine/wheel/wheel_tick.h"
+#include "engine/wheel/wheel_view.h"
+#include "tests/support/files.h"
+#include "tests/support/physical_mouse.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/x_test_client.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+struct Setup {
+  Setup() {
+    std::string actions;
+    for (int i = 0; i < 24; ++i) actions += (i ? "," : "") + std::string("{\"name\":\"Funkcja ") + std::to_string(i) + "\",\"key\":\"a\"}";
+    virelo::test::WriteFile(folder.path() + "/default.json", "{\"wheels\":[{\"name\":\"Koło\",\"actions\":[" + actions + "]}]}");
+    virelo::test::WriteFile(folder.path() + "/config.json", "{\"gazeEnabled\":false,\"voiceEnabled\":false}");
+    virelo::Engine().programFolder = virelo::FromUtf8(folder.path());
+    OverlayEngineStart();
+    OverlayToggleWheel();
+  }
+  virelo::test::XvfbServer xvfb;
+  virelo::test::ScopedDisplay display{xvfb};
+  virelo::test::TempFolder folder;
+  virelo::test::PhysicalMouse mouse{xvfb.display()};
+};
+
+Setup& Shared() {
+  static Setup setup;
+  return setup;
+}
+
+void BM_TickWithoutChange(benchmark::State& state) {
+  Shared();
+  uint64_t now = virelo::TickCount();
+  for (auto _ : state) benchmark::DoNotOptimize(virelo::WheelTick(now += 15));
+}
+BENCHMARK(BM_TickWithoutChange);
+
+void BM_TickWithRedraw(benchmark::State& state) {
+  Shared();
+  virelo::WheelView& view = virelo::Engine().wheelView;
+  view.cursorX = 294;
+  view.cursorY = 60;
+  uint64_t now = virelo::TickCount();
+  int direction = 1;
+  for (auto _ : state) {
+    // Far enough along the ring to reach the next of 24 segments every time.
+    view.pendingDx = direction * 60;
+    direction = -direction;
+    if (virelo::WheelTick(now += 15) == virelo::WheelTickResult::Redraw) virelo::DrawWheel();
+  }
+}
+BENCHMARK(BM_TickWithRedraw)->Unit(benchmark::kMicrosecond);
+
+void BM_MotionToRedrawnFrame(benchmark::State& state) {
+  Setup& setup = Shared();
+  virelo::WheelView& view = virelo::Engine().wheelView;
+  int direction = 1, phase = 0;
+  for (auto _ : state) {
+    // Motion arrives at any point of the tick period, as a person's hand does.
+    virelo::test::PumpFor(phase = (phase + 7) % 15);
+    const int before = view.cursorX;
+    const auto start = std::chrono::steady_clock::now();
+    setup.mouse.Move(direction * 5, 0);
+    direction = -direction;
+    // The tick that applies the motion draws the frame before the loop looks again.
+    virelo::test::PumpUntil([&] { return view.cursorX != before; });
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_MotionToRedrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
+
+BENCHMARK_MAIN();

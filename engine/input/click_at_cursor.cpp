@@ -1,0 +1,46 @@
+#include "engine/input/click_at_cursor.h"
+
+#include <chrono>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "engine/core/engine_state.h"
+#include "engine/input/key_input.h"
+#include "engine/platform/windows.h"
+
+namespace virelo {
+
+namespace {
+
+// Long enough for the overlay just hidden to be gone and the pointer to have settled; not keyHold.
+constexpr auto kSettleTime = std::chrono::milliseconds(60);
+
+void Click(const ClickRequest& request) {
+  std::this_thread::sleep_for(kSettleTime);
+  if (request.count < 1) return;
+  KeyName button;
+  button.isMouse = true;
+  button.button = request.button;
+  button.valid = true;
+  ClickKeyOrButton(button, request.count);
+}
+
+}  // namespace
+
+void ClickAtCursor(uint32_t button, int count) {
+  EngineState& engine = Engine();
+  if (engine.gridShown) {
+    HideEngineWindow(EngineWindow::Overlay);
+    engine.gridShown = false;
+  }
+  auto request = std::make_unique<ClickRequest>(ClickRequest{button, count});
+  try {
+    std::thread([request = std::move(request)] { Click(*request); }).detach();
+  } catch (const std::system_error&) {
+    // Without a thread there is no run; the engine goes on.
+  }
+}
+
+}  // namespace virelo

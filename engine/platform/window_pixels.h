@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/platform/windows.h"
+
+namespace virelo {
+
+// The picture of an engine window: premultiplied ARGB pixels, top-down, stride bytes per row.
+struct WindowPixels {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+};
+
+// Memory for the window's next picture, holding the previous one of that size until drawn over;
+// no pixels without the window. Shared with the display server where it can be, so that a push
+// copies nothing in this process. Valid until the next call for the same window.
+WindowPixels AcquireWindowPixels(EngineWindow window, int width, int height);
+// Hands the acquired picture to the window in one request. The window keeps showing it, also
+// after it is hidden and shown again, until the next push.
+void PresentWindowPixels(EngineWindow window);
+
+}  // namespace virelo

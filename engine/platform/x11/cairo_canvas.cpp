@@ -1,0 +1,170 @@
+#include "engine/platform/x11/cairo_canvas.h"
+
+#include <numbers>
+
+#include "engine/platform/x11/cairo_groups.h"
+#include "engine/platform/x11/pango_text.h"
+
+namespace virelo {
+
+namespace {
+
+double Radians(float degrees) { return degrees * std::numbers::pi / 180.0; }
+
+}  // namespace
+
+CairoCanvas::CairoCanvas(cairo_surface_t* target, int width, int height)
+    : cr_(cairo_create(target)), width_(width), height_(height) {}
+
+CairoCanvas::~CairoCanvas() {
+  cairo_surface_flush(cairo_get_target(cr_));
+  cairo_destroy(cr_);
+}
+
+void CairoCanvas::Clear() {
+  cairo_save(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+}
+
+void CairoCanvas::SetCompositing(Compositing mode) {
+  cairo_set_operator(cr_, mode == Compositing::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+}
+
+void CairoCanvas::FillPie(const RectF& box, float startAngle, float sweepAngle, Argb color) {
+  if (EllipsePath(box, startAngle, sweepAngle, true)) Fill(color);
+}
+
+void CairoCanvas::DrawPie(const RectF& box, float startAngle, float sweepAngle, Argb color, float penWidth) {
+  if (EllipsePath(box, startAngle, sweepAngle, true)) Stroke(color, penWidth);
+}
+
+void CairoCanvas::DrawArc(const RectF& box, float startAngle, float sweepAngle, Argb color, float penWidth) {
+  if (EllipsePath(box, startAngle, sweepAngle, false)) Stroke(color, penWidth);
+}
+
+void CairoCanvas::FillEllipse(const RectF& box, Argb color) {
+  if (EllipsePath(box, 0, 360, false)) Fill(color);
+}
+
+void CairoCanvas::DrawEllipse(const RectF& box, Argb color, float penWidth) {
+  if (!EllipsePath(box, 0, 360, false)) return;
+  cairo_close_path(cr_);
+  Stroke(color, penWidth);
+}
+
+void CairoCanvas::FillRectangle(const RectF& box, Argb color) {
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
+  Fill(color);
+}
+
+void CairoCanvas::DrawRectangle(const RectF& box, Argb color, float penWidth) {
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
+  Stroke(color, penWidth);
+}
+
+void CairoCanvas::FillPolygon(std::span<const PointF> points, Argb color) {
+  if (!PolygonPath(points)) return;
+  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+  Fill(color);
+}
+
+void CairoCanvas::DrawPolygon(std::span<const PointF> points, Argb color, float penWidth) {
+  if (PolygonPath(points)) Stroke(color, penWidth);
+}
+
+void CairoCanvas::DrawImage(const Image& image, const RectF& box, float alpha) {
+  if (image.width <= 0 || image.height <= 0 || box.width <= 0 || box.height <= 0 ||
+      image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
+    return;
+  }
+  cairo_surface_t* source = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32, image.width,
+      image.height, image.width * 4);
+  cairo_save(cr_);
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
+  cairo_clip(cr_);
+  cairo_translate(cr_, box.x, box.y);
+  cairo_scale(cr_, box.width / image.width, box.height / image.height);
+  cairo_set_source_surface(cr_, source, 0, 0);
+  // Edge pixels reach the box's edge instead of fading out beyond the image.
+  cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+  cairo_paint_with_alpha(cr_, alpha);
+  cairo_restore(cr_);
+  cairo_surface_destroy(source);
+}
+
+void CairoCanvas::DrawText(std::u16string_view text, const Font& font, const RectF& box, Argb color) {
+  SetColor(color);
+  ShowBoxedText(cr_, text, font, box);
+}
+
+void CairoCanvas::DrawGroup(std::string_view key, const std::function<void(Canvas&)>& draw) {
+  const GroupPicture& picture = PictureOfGroup(key, width_, height_, draw);
+  if (picture.surface == nullptr) return;
+  cairo_save(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  cairo_set_source_surface(cr_, picture.surface, picture.x, picture.y);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+}
+
+void CairoCanvas::SetColor(Argb color) {
+  cairo_set_source_rgba(cr_, (color >> 16 & 0xFF) / 255.0, (color >> 8 & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                        (color >> 24) / 255.0);
+}
+
+void CairoCanvas::Fill(Argb color) {
+  SetColor(color);
+  cairo_fill(cr_);
+}
+
+void CairoCanvas::Stroke(Argb color, float penWidth) {
+  SetColor(color);
+  cairo_set_line_width(cr_, penWidth);
+  cairo_stroke(cr_);
+}
+
+// The arc of the ellipse in box, from its centre and back for a pie. An empty box would leave the
+// context unable to draw anything more, so it draws nothing.
+bool CairoCanvas::EllipsePath(const RectF& box, float startAngle, float sweepAngle, bool pie) {
+  if (box.width <= 0 || box.height <= 0) return false;
+  const double start = Radians(startAngle);
+  const double end = Radians(startAngle + sweepAngle);
+  cairo_new_path(cr_);
+  cairo_save(cr_);
+  cairo_translate(cr_, box.x + box.width / 2.0, box.y + box.height / 2.0);
+  cairo_scale(cr_, box.width / 2.0, box.height / 2.0);
+  if (pie) cairo_move_to(cr_, 0, 0);
+  if (sweepAngle >= 0) {
+    cairo_arc(cr_, 0, 0, 1, start, end);
+  } else {
+    cairo_arc_negative(cr_, 0, 0, 1, start, end);
+  }
+  if (pie) cairo_close_path(cr_);
+  cairo_restore(cr_);
+  return true;
+}
+
+bool CairoCanvas::PolygonPath(std::span<const PointF> points) {
+  if (points.empty()) return false;
+  cairo_new_path(cr_);
+  for (const PointF& point : points) cairo_line_to(cr_, point.x, point.y);
+  cairo_close_path(cr_);
+  return true;
+}
+
+std::unique_ptr<Canvas> CreatePixelCanvas(uint32_t* pixels, int width, int height, int stride) {
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                                 CAIRO_FORMAT_ARGB32, width, height, stride);
+  auto canvas = std::make_unique<CairoCanvas>(surface, width, height);
+  cairo_surface_destroy(surface);
+  return canvas;
+}
+
+}  // namespace virelo

@@ -1,0 +1,85 @@
+#include "engine/platform/x11/cairo_groups.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "engine/platform/x11/cairo_canvas.h"
+
+namespace virelo {
+
+namespace {
+
+// Rasterising a large anti-aliased shape costs many times more than composing its finished
+// picture, and a wheel draws the same segments frame after frame; keeping the pictures makes a
+// frame cheap, and composing a kept picture gives the very pixels a new one would.
+struct KeptPicture {
+  GroupPicture picture;
+  size_t bytes = 0;
+};
+
+// Several wheels' worth of pictures; a full store starts over.
+constexpr size_t kMaxKeptBytes = 32u << 20;
+
+struct Store {
+  std::map<std::string, KeptPicture, std::less<>> pictures;
+  size_t bytes = 0;
+
+  void Clear() {
+    for (auto& [key, kept] : pictures) cairo_surface_destroy(kept.picture.surface);
+    pictures.clear();
+    bytes = 0;
+  }
+  ~Store() { Clear(); }
+};
+
+Store& Kept() {
+  static Store store;
+  return store;
+}
+
+KeptPicture Draw(int width, int height, const std::function<void(Canvas&)>& draw) {
+  const cairo_rectangle_t bounds{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &bounds);
+  {
+    CairoCanvas canvas(recording, width, height);
+    draw(canvas);
+  }
+  double x = 0, y = 0, w = 0, h = 0;
+  cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
+  const int left = std::max(0, static_cast<int>(std::floor(x)));
+  const int top = std::max(0, static_cast<int>(std::floor(y)));
+  const int right = std::min(width, static_cast<int>(std::ceil(x + w)));
+  const int bottom = std::min(height, static_cast<int>(std::ceil(y + h)));
+  KeptPicture kept;
+  if (right > left && bottom > top) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_surface(cr, recording, -left, -top);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    kept.picture = {image, left, top};
+    kept.bytes = static_cast<size_t>(cairo_image_surface_get_stride(image)) * static_cast<size_t>(bottom - top);
+  }
+  cairo_surface_destroy(recording);
+  return kept;
+}
+
+}  // namespace
+
+const GroupPicture& PictureOfGroup(std::string_view key, int width, int height,
+                                   const std::function<void(Canvas&)>& draw) {
+  std::string storeKey(key);
+  storeKey += '\0';
+  storeKey += std::to_string(width) + "x" + std::to_string(height);
+  Store& store = Kept();
+  if (auto found = store.pictures.find(storeKey); found != store.pictures.end()) return found->second.picture;
+  KeptPicture kept = Draw(width, height, draw);
+  if (store.bytes + kept.bytes > kMaxKeptBytes) store.Clear();
+  store.bytes += kept.bytes;
+  return store.pictures.emplace(std::move(storeKey), kept).first->second.picture;
+}
+
+}  // namespace virelo

@@ -1,0 +1,84 @@
+#include "panel/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <algorithm>
+
+#include "engine/core/control_api.h"
+#include "panel/editor/wheel_preview.h"
+#include "panel/product.h"
+#include "panel/settings_page.h"
+#include "panel/start_page.h"
+#include "panel/tray.h"
+
+namespace virelo {
+
+MainWindow::MainWindow(UpdateChecker& updates, QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(kProductName);
+  resize(860, 560);
+
+  auto* central = new QWidget;
+  auto* layout = new QHBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  sidebar_ = new QListWidget;
+  sidebar_->setObjectName(QStringLiteral("Sidebar"));
+  sidebar_->setFixedWidth(190);
+  sidebar_->addItems(
+      {tr("Start"), tr("Koła wyboru"), tr("Komendy głosowe"), tr("Sterowanie wzrokiem"), tr("Ustawienia")});
+  sidebar_->setCurrentRow(0);
+
+  const StartPage start = makeStartPage();
+  preview_ = start.preview;
+  gazeStatusLabel_ = start.gazeStatus;
+  voiceStatusLabel_ = start.voiceStatus;
+  wheelsLabel_ = start.wheels;
+
+  stack_ = new QStackedWidget;
+  stack_->addWidget(start.page);
+  // The wheel editor, voice and gaze pages, still to come.
+  for (int row = 1; row <= 3; ++row) stack_->addWidget(new QWidget);
+  stack_->addWidget(makeSettingsPage(updates, [this] { preview_->update(); }));
+  connect(sidebar_, &QListWidget::currentRowChanged, stack_, &QStackedWidget::setCurrentIndex);
+
+  layout->addWidget(sidebar_, 0);
+  layout->addWidget(stack_, 1);
+  setCentralWidget(central);
+
+  tray_ = makeTrayIcon(this);
+  refreshStatus();
+  auto* statusTimer = new QTimer(this);
+  connect(statusTimer, &QTimer::timeout, this, &MainWindow::refreshStatus);
+  statusTimer->start(1500);
+}
+
+void MainWindow::refreshStatus() {
+  gazeStatusLabel_->setText(QString::fromUtf16(OverlayGazeStatus()));
+  voiceStatusLabel_->setText(
+      tr("%1 · %2 fraz")
+          .arg(QString::fromUtf16(OverlayVoiceStatus()), QString::number(OverlayVoicePhraseCount())));
+  const int wheels = OverlayWheelCount();
+  wheelsLabel_->setText(tr("%n koło(a)", nullptr, wheels));
+  preview_->setSegmentCount(std::max(2, 2 * wheels));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The icon counts only where a notification area shows it: without one a hidden window could
+  // never come back, while this copy would keep any other from starting.
+  if (tray_ && tray_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
+    hide();
+    event->ignore();
+    return;
+  }
+  event->accept();
+  QApplication::quit();
+}
+
+}  // namespace virelo

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace virelo {
+
+// The folder of the running program, beside which the themes, icons and the window icon ship.
+QString programFolder();
+
+}  // namespace virelo

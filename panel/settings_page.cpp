@@ -1,0 +1,89 @@
+#include "panel/settings_page.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "panel/product.h"
+#include "panel/theme.h"
+#include "panel/update_checker.h"
+
+namespace virelo {
+
+namespace {
+
+QFrame* makeCard(QVBoxLayout*& layout, const QString& heading) {
+  auto* card = new QFrame;
+  card->setObjectName(QStringLiteral("Card"));
+  layout = new QVBoxLayout(card);
+  layout->setContentsMargins(14, 12, 14, 12);
+  layout->setSpacing(8);
+  auto* title = new QLabel(heading);
+  title->setProperty("role", QStringLiteral("value"));
+  layout->addWidget(title);
+  return card;
+}
+
+QFrame* makeThemeCard(QWidget* page, const std::function<void()>& repaintPreviews) {
+  QVBoxLayout* layout;
+  QFrame* card = makeCard(layout, QCoreApplication::translate("SettingsPage", "Motyw interfejsu"));
+  auto* group = new QButtonGroup(page);
+  group->setExclusive(true);
+  for (const Theme& theme : themeList()) {
+    auto* row = new QHBoxLayout;
+    auto* button = new QRadioButton(theme.label);
+    // Checked before it is connected: showing the stored choice must not store it again.
+    button->setChecked(theme.id == currentThemeId());
+    group->addButton(button);
+    QObject::connect(button, &QRadioButton::toggled, button, [theme, repaintPreviews](bool checked) {
+      selectTheme(theme, checked, repaintPreviews);
+    });
+    auto* swatch = new QLabel;
+    swatch->setFixedSize(46, 20);
+    swatch->setStyleSheet(QStringLiteral("background:%1; border:1px solid %2; border-radius:4px;")
+                              .arg(theme.accentColor.name(), theme.baseColor.name()));
+    row->addWidget(button);
+    row->addStretch();
+    row->addWidget(swatch);
+    layout->addLayout(row);
+  }
+  return card;
+}
+
+QFrame* makeUpdateCard(QWidget* page, UpdateChecker& updates) {
+  QVBoxLayout* layout;
+  QFrame* card = makeCard(layout, QCoreApplication::translate("SettingsPage", "Aktualizacje"));
+  auto* version = new QLabel(
+      QCoreApplication::translate("SettingsPage", "Zainstalowana wersja: %1").arg(kProductVersion));
+  version->setProperty("role", QStringLiteral("cardTitle"));
+  layout->addWidget(version);
+  auto* check = new QPushButton(QCoreApplication::translate("SettingsPage", "Sprawdź aktualizacje…"));
+  QObject::connect(check, &QPushButton::clicked, page,
+                   [page, &updates] { updates.checkWithUi(page->window()); });
+  layout->addWidget(check, 0, Qt::AlignLeft);
+  return card;
+}
+
+}  // namespace
+
+QWidget* makeSettingsPage(UpdateChecker& updates, const std::function<void()>& repaintPreviews) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(18, 18, 18, 18);
+  layout->setSpacing(10);
+  auto* title = new QLabel(QCoreApplication::translate("SettingsPage", "Ustawienia"));
+  title->setProperty("role", QStringLiteral("pageTitle"));
+  layout->addWidget(title);
+  layout->addWidget(makeThemeCard(page, repaintPreviews));
+  layout->addWidget(makeUpdateCard(page, updates));
+  layout->addStretch();
+  return page;
+}
+
+}  // namespace virelo

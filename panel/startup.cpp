@@ -1,0 +1,57 @@
+#include "panel/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QMessageBox>
+#include <QSettings>
+
+#include "engine/core/control_api.h"
+#include "panel/engine_warning.h"
+#include "panel/main_window.h"
+#include "panel/product.h"
+#include "panel/program_folder.h"
+#include "panel/single_instance.h"
+#include "panel/theme.h"
+#include "panel/update_checker.h"
+
+namespace virelo {
+
+int runPanel(QApplication& app) {
+  app.setOrganizationName(kProductName);
+  app.setApplicationName(kProductName);
+  // Only the tray's "Zakończ" ends the program; the window merely hides.
+  app.setQuitOnLastWindowClosed(false);
+  app.setWindowIcon(QIcon(programFolder() + QStringLiteral("/virelo.ico")));
+
+  const SingleInstanceLock lock(QStringLiteral("VireloEngineRunning"));
+  if (lock.state() == SingleInstanceLock::State::HeldElsewhere) {
+    QMessageBox::information(
+        nullptr, kProductName,
+        QCoreApplication::translate("Startup", "Virelo już działa — sprawdź ikonę w zasobniku systemowym."));
+    return 0;
+  }
+
+  applyTheme(QSettings(kProductName, QStringLiteral("UI"))
+                 .value(QStringLiteral("theme"), QStringLiteral("fluent"))
+                 .toString());
+  QDir::setCurrent(programFolder());
+  showEngineWarningsInBoxes();
+  // The pages show the engine's state, so a failed start needs no message of its own.
+  OverlayEngineStart();
+
+  UpdateChecker updates;
+  MainWindow window(updates);
+  window.show();
+  updates.setFeedAddress(updateFeedAddress());
+  updates.setAppDetails(kProductName, kProductName, kProductVersion);
+  updates.setAutomaticChecks(true);
+  updates.start();
+
+  const int exitCode = app.exec();
+  updates.shutdown();
+  OverlayEngineStop();
+  return exitCode;
+}
+
+}  // namespace virelo

@@ -1,0 +1,26 @@
+#include "panel/status_card.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace virelo {
+
+QFrame* makeStatusCard(const QString& title, const QString& value, const QString& valueRole,
+                       QLabel** valueLabel) {
+  auto* card = new QFrame;
+  card->setObjectName(QStringLiteral("Card"));
+  auto* layout = new QVBoxLayout(card);
+  layout->setContentsMargins(14, 10, 14, 10);
+  layout->setSpacing(2);
+  auto* caption = new QLabel(title);
+  caption->setProperty("role", QStringLiteral("cardTitle"));
+  auto* valueText = new QLabel(value);
+  valueText->setProperty("role", valueRole);
+  layout->addWidget(caption);
+  layout->addWidget(valueText);
+  if (valueLabel) *valueLabel = valueText;
+  return card;
+}
+
+}  // namespace virelo

@@ -1,0 +1,41 @@
+#include "tests/panel/panel_run.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <memory>
+
+#include "panel/main_window.h"
+#include "panel/startup.h"
+#include "tests/panel/panel_lookup.h"
+
+namespace virelo::test {
+
+int RunPanel(std::vector<PanelStep> steps) {
+  auto* poll = new QTimer(qApp);
+  size_t next = 0;
+  QObject::connect(poll, &QTimer::timeout, [&] {
+    if (next < steps.size() && steps[next].ready()) steps[next++].act();
+  });
+  poll->start(20);
+  QTimer::singleShot(30000, qApp, [] { QApplication::exit(99); });
+  const int exitCode = runPanel(*qApp);
+  delete poll;
+  return exitCode;
+}
+
+MainWindow* ShownMainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<MainWindow*>(widget); window && window->isVisible()) return window;
+  }
+  return nullptr;
+}
+
+void QuitFromTray() {
+  for (QAction* action : TrayIcon(ShownMainWindow())->contextMenu()->actions()) {
+    if (action->text() == u"Zakończ") action->trigger();
+  }
+}
+
+}  // namespace virelo::test

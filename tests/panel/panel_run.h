@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace virelo {
+class MainWindow;
+}
+
+namespace virelo::test {
+
+// Something to do once the panel reaches a state.
+struct PanelStep {
+  std::function<bool()> ready;
+  std::function<void()> act;
+};
+
+// Runs the whole panel in this process as main does, taking the steps in order, each as soon as
+// it is ready. The last step should end the program; a run that does not end within 30 seconds
+// is cut off and returns 99.
+int RunPanel(std::vector<PanelStep> steps);
+
+// The panel's main window once it is on screen, else nothing.
+MainWindow* ShownMainWindow();
+// Ends the program as a person does: the tray menu's "Zakończ".
+void QuitFromTray();
+
+}  // namespace virelo::test

@@ -1,0 +1,250 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <xcb/xcb.h>
+#include <QAbstractButton>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/control_api.h"
+#include "panel/single_instance.h"
+#include "tests/panel/panel_lookup.h"
+#include "tests/panel/panel_run.h"
+#include "tests/panel/panel_test_main.h"
+#include "tests/panel/program_files.h"
+
+namespace virelo {
+
+using namespace test;
+using State = SingleInstanceLock::State;
+
+namespace {
+
+const QString kLockName = QStringLiteral("VireloEngineRunning");
+
+QByteArray LockPath() { return qgetenv("XDG_RUNTIME_DIR") + "/VireloEngineRunning"; }
+
+// Another process that takes the lock as a running copy holds it, until it is killed.
+class LockHolder {
+ public:
+  LockHolder() {
+    int ready[2];
+    if (pipe(ready) != 0) qFatal("pipe");
+    const QByteArray path = LockPath();
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = open(path.constData(), O_RDWR | O_CREAT, 0600);
+      const char taken = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 1 : 0;
+      (void)!write(ready[1], &taken, 1);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char taken = 0;
+    taken_ = read(ready[0], &taken, 1) == 1 && taken == 1;
+    close(ready[0]);
+  }
+  ~LockHolder() { Kill(); }
+
+  bool taken() const { return taken_; }
+  // The way a crash ends it: nothing of it runs any more.
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool taken_ = false;
+};
+
+// A second X client, to see the windows of other processes.
+class Desktop {
+ public:
+  Desktop() : connection_(xcb_connect(TestEnvironment().display().c_str(), nullptr)) {
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    pidAtom_ = Atom("_NET_WM_PID");
+    deleteAtom_ = Atom("WM_DELETE_WINDOW");
+    protocolsAtom_ = Atom("WM_PROTOCOLS");
+  }
+  ~Desktop() { xcb_disconnect(connection_); }
+
+  // The mapped top-level windows of the process pid.
+  QList<xcb_window_t> WindowsOf(qint64 pid) {
+    QList<xcb_window_t> windows;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+    if (tree == nullptr) return windows;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      if (Viewable(children[i]) && PidOf(children[i]) == pid) windows.append(children[i]);
+    }
+    std::free(tree);
+    return windows;
+  }
+
+  QString Title(xcb_window_t window) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+        nullptr);
+    QString title;
+    if (reply) {
+      title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                xcb_get_property_value_length(reply));
+    }
+    std::free(reply);
+    return title;
+  }
+
+  // What the window manager sends when the person closes a window.
+  void Close(xcb_window_t window) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = protocolsAtom_;
+    message.data.data32[0] = deleteAtom_;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+  }
+
+ private:
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+  }
+
+  bool Viewable(xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return viewable;
+  }
+
+  qint64 PidOf(xcb_window_t window) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    qint64 pid = -1;
+    if (reply && xcb_get_property_value_length(reply) == 4)
+      pid = *static_cast<uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return pid;
+  }
+
+  xcb_connection_t* connection_;
+  xcb_window_t root_;
+  xcb_atom_t pidAtom_, deleteAtom_, protocolsAtom_;
+};
+
+QString Program() { return QStringLiteral(VIRELO_PROGRAM_FOLDER "/virelo"); }
+
+}  // namespace
+
+class SingleCopyTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { ClearProgramFolder(); }
+
+  void theLockIsRefusedWhileAnotherHoldsIt() {
+    std::optional<SingleInstanceLock> first(std::in_place, kLockName);
+    QCOMPARE(first->state(), State::Acquired);
+    QCOMPARE(SingleInstanceLock(kLockName).state(), State::HeldElsewhere);
+    QCOMPARE(SingleInstanceLock(QStringLiteral("SomethingElse")).state(), State::Acquired);
+    first.reset();
+    QCOMPARE(SingleInstanceLock(kLockName).state(), State::Acquired);
+  }
+
+  void theLockIsAPrivateFileInTheUsersRuntimeFolder() {
+    const SingleInstanceLock lock(kLockName);
+    QCOMPARE(lock.state(), State::Acquired);
+    struct stat facts;
+    QCOMPARE(stat(LockPath().constData(), &facts), 0);
+    QVERIFY(S_ISREG(facts.st_mode));
+    QCOMPARE(facts.st_mode & 0777, mode_t{0600});
+  }
+
+  void aLockLeftByAProcessThatDiedDoesNotBlock() {
+    LockHolder holder;
+    QVERIFY(holder.taken());
+    QCOMPARE(SingleInstanceLock(kLockName).state(), State::HeldElsewhere);
+    holder.Kill();
+    QCOMPARE(SingleInstanceLock(kLockName).state(), State::Acquired);
+  }
+
+  void aSecondCopySaysSoAndEndsWithoutStartingAnything() {
+    QSettings(QStringLiteral("Virelo"), QStringLiteral("UI")).setValue("theme", "neon");
+    WriteProgramFile(QStringLiteral("themes/neon.qss"), "#Card { border: 1px solid #39D5C9; }");
+    LockHolder firstCopy;
+    QVERIFY(firstCopy.taken());
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    int boxes = 0;
+    const int exitCode = RunPanel({{[] { return !VisibleMessageBoxes().isEmpty(); },
+                                    [&] {
+                                      QMessageBox* box = VisibleMessageBoxes().first();
+                                      boxes = static_cast<int>(VisibleMessageBoxes().size());
+                                      caption = box->windowTitle();
+                                      text = box->text();
+                                      icon = box->icon();
+                                      buttons = box->standardButtons();
+                                      box->button(QMessageBox::Ok)->click();
+                                    }}});
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(caption, QStringLiteral("Virelo"));
+    QCOMPARE(text, QStringLiteral("Virelo już działa — sprawdź ikonę w zasobniku systemowym."));
+    QCOMPARE(icon, QMessageBox::Information);
+    QCOMPARE(buttons, QMessageBox::Ok);
+    // No theme was read, and the engine never started: it would have written its files.
+    QCOMPARE(qApp->styleSheet(), QString());
+    QCOMPARE(OverlayWheelCount(), 0);
+    QVERIFY(!QFile::exists(ProgramFile(QStringLiteral("config.json"))));
+  }
+
+  void theProgramRunsOnceWhileItsFirstCopyGoesOn() {
+    Desktop desktop;
+    QProcess first, second;
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(Program(), {});
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!desktop.WindowsOf(first.processId()).isEmpty(), 20000);
+
+    second.start(Program(), {});
+    QVERIFY(second.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.WindowsOf(second.processId()).size(), 1, 20000);
+    const xcb_window_t box = desktop.WindowsOf(second.processId()).first();
+    QCOMPARE(desktop.Title(box), QStringLiteral("Virelo"));
+    desktop.Close(box);
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+
+    QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(!desktop.WindowsOf(first.processId()).isEmpty());
+    first.terminate();
+    QVERIFY(first.waitForFinished(20000));
+  }
+};
+
+}  // namespace virelo
+
+VIRELO_PANEL_TEST_MAIN(virelo::SingleCopyTest)
+#include "single_copy_test.moc"

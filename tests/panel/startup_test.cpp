@@ -1,0 +1,139 @@
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+
+#include "panel/main_window.h"
+#include "tests/panel/panel_lookup.h"
+#include "tests/panel/panel_run.h"
+#include "tests/panel/panel_test_main.h"
+#include "tests/panel/program_files.h"
+#include "tests/support/x_test_client.h"
+
+namespace virelo {
+
+using namespace test;
+
+namespace {
+
+constexpr xcb_keysym_t kKeysymX = 0x78;
+
+void StoreTheme(const QString& id) {
+  QSettings(QStringLiteral("Virelo"), QStringLiteral("UI")).setValue("theme", id);
+}
+
+QString StoredTheme() {
+  return QSettings(QStringLiteral("Virelo"), QStringLiteral("UI")).value("theme").toString();
+}
+
+QString CheckedTheme(QWidget* window) {
+  for (QRadioButton* radio : window->findChildren<QRadioButton*>()) {
+    if (radio->isChecked()) return radio->text();
+  }
+  return QString();
+}
+
+// What start-up has done by the time the main window shows.
+void CheckStartedPanel(XTestClient& desktop, xcb_keycode_t toggleKey) {
+  MainWindow* window = ShownMainWindow();
+  QCOMPARE(QApplication::organizationName(), QStringLiteral("Virelo"));
+  QCOMPARE(QApplication::applicationName(), QStringLiteral("Virelo"));
+  QVERIFY(!QApplication::quitOnLastWindowClosed());
+  const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+  for (const int side : {16, 24, 32, 48, 64, 256}) QVERIFY(sizes.contains(QSize(side, side)));
+  QCOMPARE(qApp->styleSheet(), QString::fromUtf8(SourceFile(QStringLiteral("data/themes/neon.qss"))));
+  QCOMPARE(CheckedTheme(window), QStringLiteral("Neon (gaming)"));
+  QCOMPARE(QDir::currentPath(), QCoreApplication::applicationDirPath());
+  QCOMPARE(CardValue(window, QStringLiteral("Konfiguracja kół"))->text(), QStringLiteral("5 koło(a)"));
+  // The engine holds its toggle key.
+  QVERIFY(!desktop.GrabKey(toggleKey));
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { ClearProgramFolder(); }
+
+  void thePanelStartsWithTheStoredThemeAndTheEngineAndEndsFromTheTray() {
+    StoreTheme(QStringLiteral("neon"));
+    WriteProgramFile(QStringLiteral("themes/neon.qss"), SourceFile(QStringLiteral("data/themes/neon.qss")));
+    WriteProgramFile(QStringLiteral("virelo.ico"), SourceFile(QStringLiteral("data/virelo.ico")));
+    WriteProgramFile(QStringLiteral("default.json"), WheelsFile(5));
+    XTestClient desktop(TestEnvironment().display());
+    const xcb_keycode_t x = desktop.KeycodeOf(kKeysymX);
+    QDir::setCurrent(QDir::rootPath());
+
+    const int exitCode = RunPanel({{ShownMainWindow, [&] {
+                                      CheckStartedPanel(desktop, x);
+                                      QuitFromTray();
+                                    }}});
+    QCOMPARE(exitCode, 0);
+    // The engine has stopped and let the key go.
+    QVERIFY(desktop.GrabKey(x));
+    QCOMPARE(StoredTheme(), QStringLiteral("neon"));
+  }
+
+  void aMissingStyleSheetLeavesThePlainLookWithTheThemeStillChosen() {
+    StoreTheme(QStringLiteral("neon"));
+    QString checked;
+    const int exitCode = RunPanel({{ShownMainWindow, [&] {
+                                      checked = CheckedTheme(ShownMainWindow());
+                                      QuitFromTray();
+                                    }}});
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(qApp->styleSheet(), QString());
+    QCOMPARE(checked, QStringLiteral("Neon (gaming)"));
+  }
+
+  void anUnknownStoredThemeShowsFluentAndStaysStored() {
+    StoreTheme(QStringLiteral("aurora"));
+    WriteProgramFile(QStringLiteral("themes/fluent.qss"), "#Card { border: 1px solid #185FA5; }");
+    QString checked;
+    const int exitCode = RunPanel({{ShownMainWindow, [&] {
+                                      checked = CheckedTheme(ShownMainWindow());
+                                      QuitFromTray();
+                                    }}});
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("#Card { border: 1px solid #185FA5; }"));
+    QCOMPARE(checked, QStringLiteral("Fluent (jasny)"));
+    QCOMPARE(StoredTheme(), QStringLiteral("aurora"));
+  }
+
+  void aTakenToggleKeyIsReportedInAWarningBoxBeforeTheWindowOpens() {
+    XTestClient desktop(TestEnvironment().display());
+    QVERIFY(desktop.GrabKey(desktop.KeycodeOf(kKeysymX)));
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool windowShown = true;
+    const auto boxShown = [] { return !VisibleMessageBoxes().isEmpty(); };
+    const int exitCode = RunPanel({{boxShown,
+                                    [&] {
+                                      QMessageBox* box = VisibleMessageBoxes().first();
+                                      caption = box->windowTitle();
+                                      text = box->text();
+                                      icon = box->icon();
+                                      windowShown = ShownMainWindow() != nullptr;
+                                      box->button(QMessageBox::Ok)->click();
+                                    }},
+                                   {ShownMainWindow, QuitFromTray}});
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(caption, QStringLiteral("Virelo"));
+    QCOMPARE(text,
+             QStringLiteral(
+                 "Nie udało się zarejestrować globalnego skrótu 'x'.\nByć może inny program już go używa."));
+    QCOMPARE(icon, QMessageBox::Warning);
+    QVERIFY(!windowShown);
+  }
+};
+
+}  // namespace virelo
+
+VIRELO_PANEL_TEST_MAIN(virelo::StartupTest)
+#include "startup_test.moc"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace virelo::test {
+
+struct SeenInput {
+  enum Kind { KeyPress, KeyRelease, ButtonPress, ButtonRelease };
+  Kind kind;
+  uint8_t detail;  // the keycode, or the button after the pointer mapping
+  int x, y;        // where the pointer was, on the root window
+  uint32_t time;   // server time in milliseconds
+};
+
+// "+k38" for a press of keycode 38, "-b1" for a release of button 1.
+std::string Describe(const SeenInput& input);
+std::vector<std::string> Describe(const std::vector<SeenInput>& inputs);
+
+// Another program on the desktop, as synthetic input reaches it: a window of its own covers the
+// screen and holds the focus, and every key and button event it receives is kept in order.
+class InputRecorder {
+ public:
+  explicit InputRecorder(const std::string& display);
+  ~InputRecorder();
+  InputRecorder(const InputRecorder&) = delete;
+  InputRecorder& operator=(const InputRecorder&) = delete;
+
+  // What was seen so far, once that is at least count events or timeoutMs has passed.
+  const std::vector<SeenInput>& WaitFor(size_t count, int timeoutMs = 5000);
+  // Reads for that long, for input that must not come.
+  const std::vector<SeenInput>& ReadFor(int milliseconds);
+  bool KeyIsDown(xcb_keycode_t keycode);
+
+ private:
+  xcb_connection_t* connection_;
+  std::vector<SeenInput> seen_;
+};
+
+}  // namespace virelo::test

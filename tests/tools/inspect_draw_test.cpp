@@ -1,0 +1,89 @@
+// virelo-inspect draw, run as users run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/config/text.h"
+#include "engine/platform/image_file.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+
+namespace virelo {
+namespace {
+
+struct DrawRun {
+  int exitCode;
+  std::string output;
+};
+
+DrawRun Draw(const std::string& arguments) {
+  const std::string command = std::string(VIRELO_PROGRAM_FOLDER) + "/virelo-inspect draw " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  DrawRun run{-1, {}};
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class InspectDrawTest : public ::testing::Test {
+ protected:
+  InspectDrawTest() {
+    test::WriteFile(folder_.path() + "/default.json",
+                    R"({"wheels": [{"name": "", "actions": [{"name": "A"}, {"name": "B"}]}]})");
+  }
+  std::string Folder() const { return "'" + folder_.path() + "'"; }
+  std::string Out() const { return folder_.path() + "/out.png"; }
+  test::TempFolder folder_;
+};
+
+uint32_t At(const Image& image, int x, int y) { return image.pixels[static_cast<size_t>(y) * image.width + x]; }
+
+TEST_F(InspectDrawTest, WritesTheWheelAsAPngWithAlpha) {
+  const DrawRun run = Draw(Folder() + " '" + Out() + "' --segment 1 --cursor 500,400 --dwell 0.5");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+  Image picture;
+  ASSERT_TRUE(LoadImageFile(FromUtf8(Out()), picture));
+  ASSERT_EQ(picture.width, 588);
+  ASSERT_EQ(picture.height, 460);
+  EXPECT_EQ(At(picture, 294, 230), 0u);         // the hole
+  EXPECT_EQ(At(picture, 5, 5), 0u);             // outside the ring
+  EXPECT_EQ(At(picture, 450, 330) >> 24, 135u);  // segment 0
+  EXPECT_EQ(At(picture, 140, 330) >> 24, 255u);  // segment 1, highlighted
+  EXPECT_EQ(At(picture, 503, 410), 0xFFFFFFFFu);  // inside the cursor
+}
+
+TEST_F(InspectDrawTest, RefusesWhatItCannotDo) {
+  const struct {
+    std::string arguments;
+    int exitCode;
+    std::string output;
+  } cases[] = {
+      {"'" + Out() + "' --wheel 1", 1, "no wheel 1: the configuration has 1\n"},
+      {"'/nonexistent/folder/out.png'", 2, "unwritable\n"},
+      {"'" + Out() + "' --segment", 64, ""},
+      {"'" + Out() + "' --segment x", 64, ""},
+      {"'" + Out() + "' --cursor '1;2'", 64, ""},
+      {"'" + Out() + "' --dwell 0.5x", 64, ""},
+      {"'" + Out() + "' --zoom 2", 64, ""},
+  };
+  for (const auto& c : cases) {
+    const DrawRun run = Draw(Folder() + " " + c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+    if (c.exitCode == 64) {
+      EXPECT_NE(run.output.find("usage: virelo-inspect"), std::string::npos) << c.arguments;
+    } else {
+      EXPECT_EQ(run.output, c.output) << c.arguments;
+    }
+  }
+  EXPECT_EQ(test::ReadFile(Out()), "<missing>");
+}
+
+}  // namespace
+}  // namespace virelo
