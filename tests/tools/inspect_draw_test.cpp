@@ -1,34 +1,21 @@
 // virelo-inspect draw, run as users run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
 #include "engine/config/text.h"
 #include "engine/platform/image_file.h"
 #include "tests/support/files.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
 namespace virelo {
 namespace {
 
-struct DrawRun {
-  int exitCode;
-  std::string output;
-};
+using DrawRun = test::CommandRun;
 
 DrawRun Draw(const std::string& arguments) {
-  const std::string command = std::string(VIRELO_PROGRAM_FOLDER) + "/virelo-inspect draw " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  DrawRun run{-1, {}};
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return test::RunCommand(std::string(VIRELO_PROGRAM_FOLDER) + "/virelo-inspect draw " + arguments + " 2>&1");
 }
 
 class InspectDrawTest : public ::testing::Test {

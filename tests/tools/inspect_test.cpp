@@ -1,33 +1,20 @@
 // virelo-inspect run from the outside, as users and other tools run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-struct RunResult {
-  int exitCode;
-  std::string output;
-};
+using RunResult = virelo::test::CommandRun;
 
 RunResult Inspect(const std::string& arguments) {
-  const std::string command = std::string(VIRELO_PROGRAM_FOLDER) + "/virelo-inspect " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  RunResult run{-1, {}};
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return virelo::test::RunCommand(std::string(VIRELO_PROGRAM_FOLDER) + "/virelo-inspect " + arguments + " 2>/dev/null");
 }
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }

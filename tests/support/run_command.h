@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace virelo::test {
+
+struct CommandRun {
+  int exitCode;  // -1 when the command did not exit normally
+  std::string output;
+};
+
+// Runs a shell command line and collects what it writes to standard output.
+CommandRun RunCommand(const std::string& command);
+
+}  // namespace virelo::test
