@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +17,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace virelo::test {
 
@@ -69,20 +67,28 @@ XvfbServer::XvfbServer(const std::vector<std::string>& extra_args) : owner_(getp
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], child_fd);
-  if (!Verbose()) {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const bool verbose = Verbose();
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    // The server must not outlive a test process that crashes before it can stop it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    dup2(pipe_fds[1], child_fd);
+    if (!verbose) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
+    execvp("Xvfb", argv.data());
+    _exit(127);
   }
-  const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const int spawnError = pid_ < 0 ? errno : 0;
   close(pipe_fds[1]);
-  if (spawned != 0) {
+  if (pid_ < 0) {
     close(pipe_fds[0]);
     pid_ = -1;
-    throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(spawned));
+    throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(spawnError));
   }
 
   const std::optional<std::string> number = ReadLine(pipe_fds[0]);
