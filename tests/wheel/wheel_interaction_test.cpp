@@ -172,8 +172,14 @@ TEST_F(WheelInteractionTest, AnXTestClickOnTheWheelWindowChoosesToo) {
   client_.FakeButton(1, true);
   client_.FakeButton(1, false);
   ASSERT_TRUE(test::PumpUntil([&] { return !OverlayIsWheelVisible(); }));
-  ASSERT_TRUE(test::PumpUntil([&] { return recorder_.ReadFor(10).size() >= 2; }));
-  EXPECT_EQ(test::Describe(recorder_.ReadFor(10)), (std::vector<std::string>{Key('+', kKeysymA), Key('-', kKeysymA)}));
+  // The wheel hides on the press, so the release may reach the window below it.
+  auto keys = [&] {
+    std::vector<std::string> seen = test::Describe(recorder_.ReadFor(10));
+    std::erase(seen, "-b1");
+    return seen;
+  };
+  ASSERT_TRUE(test::PumpUntil([&] { return keys().size() >= 2; }));
+  EXPECT_EQ(keys(), (std::vector<std::string>{Key('+', kKeysymA), Key('-', kKeysymA)}));
 }
 
 TEST_F(WheelInteractionTest, TheFocusedWindowKeepsTheFocusUnlessTakeFocusIsOn) {
