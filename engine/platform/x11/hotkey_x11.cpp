@@ -49,11 +49,11 @@ void AskForDetectableAutoRepeat(xcb_connection_t* c) {
       nullptr));
 }
 
+// Waits for the server, so the key is free for other programs once this returns.
 void Ungrab(xcb_keycode_t keycode) {
-  for (const uint16_t modifiers : kLockVariants) {
-    xcb_ungrab_key(EngineConnection(), keycode, EngineRoot(), modifiers);
-  }
-  xcb_flush(EngineConnection());
+  xcb_connection_t* c = EngineConnection();
+  for (const uint16_t modifiers : kLockVariants) xcb_ungrab_key(c, keycode, EngineRoot(), modifiers);
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 }  // namespace

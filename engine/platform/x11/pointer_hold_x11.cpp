@@ -166,7 +166,8 @@ void ReleasePhysicalPointers() {
   heldDevices.clear();
   SelectRootEvents(0);
   holding = false;
-  xcb_flush(c);
+  // Waits for the server, so the mouse is the desktop's again once this returns.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 }  // namespace virelo
