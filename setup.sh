@@ -8,14 +8,15 @@ cd "$(dirname "$0")"
 packages=(
   # toolchain
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
-  # engine: X11 windows, keyboard and the GLib main loop
-  libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxcb-xinput-dev libxcb-randr0-dev libxkbcommon-dev libxkbcommon-x11-dev libglib2.0-dev
+  # engine: X11 windows, keyboard, mouse, synthetic input and the GLib main loop
+  libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxcb-xinput-dev libxcb-randr0-dev libxcb-xtest0-dev
+  libxkbcommon-dev libxkbcommon-x11-dev libglib2.0-dev
   # engine: wheel drawing, icons, text and shared-memory pushes; a font for when Segoe UI is missing
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libxcb-shm0-dev fonts-dejavu-core
   # control panel: Qt 6 Widgets, Network and Test
   qt6-base-dev
   # tests
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libxcb-xtest0-dev libx11-dev libxi-dev libxtst-dev x11-xserver-utils
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libx11-dev libxi-dev libxtst-dev x11-xserver-utils
 )
 
 missing=()
