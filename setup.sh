@@ -16,7 +16,7 @@ packages=(
   # control panel: Qt 6 Widgets, Network and Test
   qt6-base-dev
   # tests
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libx11-dev libxi-dev libxtst-dev x11-xserver-utils
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libx11-dev libxi-dev libxtst-dev x11-xserver-utils openbox
 )
 
 missing=()
