@@ -13,6 +13,21 @@
 
 namespace virelo {
 
+namespace {
+
+// A reload switches a worker off (status 0) or starts one that is switched on and not held.
+void FollowWorkerSwitch(bool enabled, WorkerSlot& slot, int stopWaitMs, std::atomic<int>& status,
+                        void (*start)()) {
+  if (!enabled && WorkerHandleHeld(slot)) {
+    StopWorker(slot, stopWaitMs);
+    status.store(0);
+  } else if (enabled && !WorkerHandleHeld(slot)) {
+    start();
+  }
+}
+
+}  // namespace
+
 bool TakeWheels(std::vector<Wheel> loaded) {
   std::erase_if(loaded, [](const Wheel& wheel) { return wheel.actions.empty(); });
   if (loaded.empty()) return false;
@@ -56,18 +71,10 @@ void OverlayReloadConfig() {
   EngineState& state = Engine();
   LoadConfiguration();
   RebuildPhraseList();
-  if (!state.settings.gazeEnabled && WorkerHandleHeld(state.gazeThread)) {
-    StopWorker(state.gazeThread, kGazeStopWaitMs);
-    state.gazeStatus.store(GazeOff);
-  } else if (state.settings.gazeEnabled && !WorkerHandleHeld(state.gazeThread)) {
-    StartGazeThread();
-  }
-  if (!state.settings.voiceEnabled && WorkerHandleHeld(state.voiceThread)) {
-    StopWorker(state.voiceThread, kVoiceStopWaitMs);
-    state.voiceStatus.store(VoiceOff);
-  } else if (state.settings.voiceEnabled && !WorkerHandleHeld(state.voiceThread)) {
-    StartVoiceThread();
-  }
+  FollowWorkerSwitch(state.settings.gazeEnabled, state.gazeThread, kGazeStopWaitMs, state.gazeStatus,
+                     StartGazeThread);
+  FollowWorkerSwitch(state.settings.voiceEnabled, state.voiceThread, kVoiceStopWaitMs, state.voiceStatus,
+                     StartVoiceThread);
   if (state.wheelView.visible) DrawWheel();
 }
 

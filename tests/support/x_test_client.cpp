@@ -44,6 +44,10 @@ XTestClient::XTestClient(const std::string& display) {
 
 XTestClient::~XTestClient() { xcb_disconnect(connection_); }
 
+void XTestClient::WaitForServer() {
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
 std::vector<WindowFacts> XTestClient::WindowsOfClass(const std::string& className) {
   std::vector<WindowFacts> found;
   Freed<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr)};
@@ -121,7 +125,7 @@ void XTestClient::FakeButton(uint8_t button, bool press) {
 void XTestClient::MovePointer(int x, int y) {
   xcb_warp_pointer(connection_, XCB_NONE, root_, 0, 0, 0, 0, static_cast<int16_t>(x), static_cast<int16_t>(y));
   xcb_flush(connection_);
-  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  WaitForServer();
 }
 
 xcb_window_t XTestClient::CreateRecordingWindow(int x, int y, int width, int height) {
@@ -133,14 +137,14 @@ xcb_window_t XTestClient::CreateRecordingWindow(int x, int y, int width, int hei
                     screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
   xcb_map_window(connection_, window);
   xcb_flush(connection_);
-  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  WaitForServer();
   return window;
 }
 
 void XTestClient::WatchMaps() {
   const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  WaitForServer();
 }
 
 void XTestClient::ReadEvents(int milliseconds, const std::function<void(const xcb_generic_event_t*)>& visit) {

@@ -50,6 +50,9 @@ class XTestClient {
   void ReadEvents(int milliseconds, const std::function<void(const xcb_generic_event_t*)>& visit);
 
  private:
+  // Returns once the server has handled what this client sent.
+  void WaitForServer();
+
   xcb_connection_t* connection_;
   xcb_window_t root_;
 };

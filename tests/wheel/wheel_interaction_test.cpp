@@ -10,8 +10,7 @@
 #include "engine/core/tick_count.h"
 #include "engine/platform/focus.h"
 #include "engine/platform/screen.h"
-#include "tests/support/engine_fixture.h"
-#include "tests/support/input_recorder.h"
+#include "tests/input/input_fixture.h"
 #include "tests/support/physical_mouse.h"
 
 namespace virelo {
@@ -24,7 +23,7 @@ constexpr const char* kTwoWheels =
     "{\"wheels\":[{\"name\":\"A\",\"actions\":[{\"key\":\"a\"},{\"key\":\"b\"},{\"name\":\"empty\"},{\"key\":\"a\"}]},"
     "{\"name\":\"B\",\"actions\":[{\"key\":\"b\"},{\"key\":\"b\"}]}]}";
 
-class WheelInteractionTest : public test::EngineTest {
+class WheelInteractionTest : public test::InputTest {
  protected:
   void Start(const std::string& settings = "") {
     WriteProgramFile("config.json", "{\"gazeEnabled\": false, \"voiceEnabled\": false, \"sendDelay\": 150" +
@@ -50,11 +49,6 @@ class WheelInteractionTest : public test::EngineTest {
     mouse_.Button(1, true);
     mouse_.Button(1, false);
   }
-  std::string Key(char sign, xcb_keysym_t keysym) {
-    return sign + std::string("k") + std::to_string(client_.KeycodeOf(keysym));
-  }
-
-  test::InputRecorder recorder_{xvfb_.display()};
   test::PhysicalMouse mouse_{xvfb_.display()};
 };
 

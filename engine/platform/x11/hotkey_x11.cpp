@@ -53,7 +53,7 @@ void AskForDetectableAutoRepeat(xcb_connection_t* c) {
 void Ungrab(xcb_keycode_t keycode) {
   xcb_connection_t* c = EngineConnection();
   for (const uint16_t modifiers : kLockVariants) xcb_ungrab_key(c, keycode, EngineRoot(), modifiers);
-  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  WaitForServer(c);
 }
 
 }  // namespace

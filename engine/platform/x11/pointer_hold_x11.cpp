@@ -167,7 +167,7 @@ void ReleasePhysicalPointers() {
   SelectRootEvents(0);
   holding = false;
   // Waits for the server, so the mouse is the desktop's again once this returns.
-  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  WaitForServer(c);
 }
 
 }  // namespace virelo

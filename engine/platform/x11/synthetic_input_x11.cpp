@@ -8,6 +8,7 @@
 
 #include "engine/platform/synthetic_input.h"
 #include "engine/platform/x11/keycodes_x11.h"
+#include "engine/platform/x11/x_connection.h"
 
 namespace virelo {
 
@@ -50,7 +51,7 @@ xcb_connection_t* Connected(InputConnection& input) {
 // hang up drops the requests it had not read yet, so a process ending right after would lose them.
 void Fake(xcb_connection_t* c, uint8_t type, uint8_t detail) {
   xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  WaitForServer(c);
 }
 
 // Hardware order left, right, middle, fourth, fifth; X numbers the middle button 2.

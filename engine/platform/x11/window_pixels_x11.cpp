@@ -35,8 +35,7 @@ PixelBuffer& BufferOf(EngineWindow window) { return buffers[static_cast<int>(win
 
 void WaitUntilServerRead(PixelBuffer& buffer) {
   if (!buffer.pushPending) return;
-  xcb_connection_t* c = EngineConnection();
-  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  WaitForServer(EngineConnection());
   buffer.pushPending = false;
 }
 

@@ -105,6 +105,8 @@ xcb_window_t EngineRoot() { return screen ? screen->root : xcb_window_t{XCB_WIND
 
 void AddXEventHandler(XEventHandler handler) { handlers.push_back(handler); }
 
+void WaitForServer(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
 xcb_atom_t InternAtom(const char* name) {
   xcb_intern_atom_reply_t* reply =
       xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);

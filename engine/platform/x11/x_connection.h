@@ -17,4 +17,7 @@ void WatchConnection(xcb_connection_t* connection, XEventHandler deliver);
 
 xcb_atom_t InternAtom(const char* name);
 
+// Returns once the server has handled every request sent on the connection so far.
+void WaitForServer(xcb_connection_t* connection);
+
 }  // namespace virelo
