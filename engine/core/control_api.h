@@ -12,4 +12,8 @@ int OverlayWheelCount();
 const char16_t* OverlayGazeStatus();
 const char16_t* OverlayVoiceStatus();
 int OverlayVoicePhraseCount();
+// How the host shows the engine's one warning; the control panel shows a modal box, and without a
+// handler it goes to standard error.
+typedef void (*OverlayWarningHandler)(const char16_t* caption, const char16_t* text);
+void OverlaySetWarningHandler(OverlayWarningHandler handler);
 }

@@ -1,10 +1,9 @@
 #include "engine/core/engine_state.h"
 
+#include "engine/core/never_destroyed.h"
+
 namespace virelo {
 
-EngineState& Engine() {
-  static EngineState state;
-  return state;
-}
+EngineState& Engine() { return NeverDestroyed<EngineState>(); }
 
 }  // namespace virelo

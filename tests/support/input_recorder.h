@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/x11/x_holders.h"
+
 namespace virelo::test {
 
 struct SeenInput {
@@ -36,6 +38,7 @@ class InputRecorder {
   bool KeyIsDown(xcb_keycode_t keycode);
 
  private:
+  XConnection held_;
   xcb_connection_t* connection_;
   std::vector<SeenInput> seen_;
 };

@@ -52,17 +52,17 @@ std::optional<std::string> ReadLine(int fd) {
 
 }  // namespace
 
-XvfbServer::XvfbServer(const std::vector<std::string>& extra_args) : owner_(getpid()) {
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+XvfbServer::XvfbServer(const std::vector<std::string>& extraArgs) : owner_(getpid()) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
     throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
   }
   // Duplicating onto another number clears close-on-exec for Xvfb's copy only.
-  const int child_fd = std::max(pipe_fds[1] + 1, 3);
+  const int childFd = std::max(pipeFds[1] + 1, 3);
 
   std::vector<std::string> args = {"Xvfb", "-noreset", "-nolisten", "tcp", "-displayfd",
-                                   std::to_string(child_fd), "-screen", "0", "1920x1080x24"};
-  args.insert(args.end(), extra_args.begin(), extra_args.end());
+                                   std::to_string(childFd), "-screen", "0", "1920x1080x24"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -74,7 +74,7 @@ XvfbServer::XvfbServer(const std::vector<std::string>& extra_args) : owner_(getp
     // The server must not outlive a test process that crashes before it can stop it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
-    dup2(pipe_fds[1], child_fd);
+    dup2(pipeFds[1], childFd);
     if (!verbose) {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, STDOUT_FILENO);
@@ -84,15 +84,15 @@ XvfbServer::XvfbServer(const std::vector<std::string>& extra_args) : owner_(getp
     _exit(127);
   }
   const int spawnError = pid_ < 0 ? errno : 0;
-  close(pipe_fds[1]);
+  close(pipeFds[1]);
   if (pid_ < 0) {
-    close(pipe_fds[0]);
+    close(pipeFds[0]);
     pid_ = -1;
     throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(spawnError));
   }
 
-  const std::optional<std::string> number = ReadLine(pipe_fds[0]);
-  close(pipe_fds[0]);
+  const std::optional<std::string> number = ReadLine(pipeFds[0]);
+  close(pipeFds[0]);
   if (!number) {
     Fail("Xvfb did not report its display within " + std::to_string(kStartTimeout.count()) +
          " s");

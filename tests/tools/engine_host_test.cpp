@@ -36,6 +36,17 @@ int WaitForExit(pid_t pid) {
   return -1;
 }
 
+// Kills the engine should a check fail before it is stopped, so no test outlives its run.
+struct KilledAtExit {
+  pid_t pid = -1;
+  ~KilledAtExit() {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
 TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
   virelo::test::XvfbServer xvfb;
   virelo::test::ScopedDisplay display(xvfb);
@@ -49,6 +60,7 @@ TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = -1;
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  KilledAtExit engine{pid};
 
   virelo::test::XTestClient client(xvfb.display());
   ASSERT_TRUE(WaitFor([&] { return client.WindowsOfClass("RadialOverlayWheel").size() == 1; }));
@@ -65,10 +77,7 @@ TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
 
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   const int exitCode = WaitForExit(pid);
-  if (exitCode == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
+  if (exitCode != -1) engine.pid = -1;
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(WaitFor([&] { return client.GrabKey(x); }));
 }
