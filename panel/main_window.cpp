@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <algorithm>
 
 #include "engine/core/control_api.h"
@@ -15,6 +14,7 @@
 #include "panel/product.h"
 #include "panel/settings_page.h"
 #include "panel/start_page.h"
+#include "panel/status_refresh.h"
 #include "panel/tray.h"
 
 namespace virelo {
@@ -54,9 +54,7 @@ MainWindow::MainWindow(UpdateChecker& updates, QWidget* parent) : QMainWindow(pa
 
   tray_ = makeTrayIcon(this);
   refreshStatus();
-  auto* statusTimer = new QTimer(this);
-  connect(statusTimer, &QTimer::timeout, this, &MainWindow::refreshStatus);
-  statusTimer->start(1500);
+  refreshWhileShown(this, 1500, [this] { refreshStatus(); });
 }
 
 void MainWindow::refreshStatus() {

@@ -8,9 +8,11 @@
 
 #include "engine/core/control_api.h"
 #include "panel/engine_warning.h"
+#include "panel/event_loop_check.h"
 #include "panel/main_window.h"
 #include "panel/product.h"
 #include "panel/program_folder.h"
+#include "panel/quit_on_signals.h"
 #include "panel/single_instance.h"
 #include "panel/theme.h"
 #include "panel/update_checker.h"
@@ -23,6 +25,7 @@ int runPanel(QApplication& app) {
   // Only the tray's "Zakończ" ends the program; the window merely hides.
   app.setQuitOnLastWindowClosed(false);
   app.setWindowIcon(QIcon(programFolder() + QStringLiteral("/virelo.ico")));
+  if (!checkGlibEventLoop()) return 1;
 
   const SingleInstanceLock lock(QStringLiteral("VireloEngineRunning"));
   if (lock.state() == SingleInstanceLock::State::HeldElsewhere) {
@@ -37,6 +40,7 @@ int runPanel(QApplication& app) {
                  .toString());
   QDir::setCurrent(programFolder());
   showEngineWarningsInBoxes();
+  const QuitOnSignals signalsEndTheLoop;
   // The pages show the engine's state, so a failed start needs no message of its own.
   OverlayEngineStart();
 
