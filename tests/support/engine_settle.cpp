@@ -8,9 +8,12 @@ namespace virelo::test {
 
 namespace {
 
-// A round trip on the engine's connection, then everything it brought in is dispatched.
-void DrainEngine(xcb_connection_t* engine) {
-  WaitForServer(engine);
+// A round trip on each of the engine's connections, then everything they brought in is
+// dispatched, with the messages that posted.
+void DrainEngine() {
+  for (xcb_connection_t* connection : {X().connection.get(), X().hold.connection.get()}) {
+    if (connection != nullptr) WaitForServer(connection);
+  }
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
 }
@@ -19,11 +22,10 @@ void DrainEngine(xcb_connection_t* engine) {
 
 void SettleEngine(XTestClient& client) {
   client.Sync();
-  xcb_connection_t* engine = X().connection.get();
-  if (engine == nullptr) return;
-  DrainEngine(engine);
+  if (!X().connection) return;
+  DrainEngine();
   // What the engine did about those events, and what that did in turn.
-  DrainEngine(engine);
+  DrainEngine();
 }
 
 }  // namespace virelo::test

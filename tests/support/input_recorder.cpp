@@ -63,6 +63,11 @@ const std::vector<SeenInput>& InputRecorder::WaitFor(size_t count, int timeoutMs
 
 const std::vector<SeenInput>& InputRecorder::ReadFor(int milliseconds) { return WaitFor(SIZE_MAX, milliseconds); }
 
+const std::vector<SeenInput>& InputRecorder::ReadSoFar() {
+  HoldReply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  return WaitFor(SIZE_MAX, 0);
+}
+
 bool InputRecorder::KeyIsDown(xcb_keycode_t keycode) {
   const auto reply = HoldReply(xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr));
   return reply && (reply->keys[keycode / 8] & (1 << (keycode % 8))) != 0;

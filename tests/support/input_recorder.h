@@ -35,6 +35,9 @@ class InputRecorder {
   const std::vector<SeenInput>& WaitFor(size_t count, int timeoutMs = 5000);
   // Reads for that long, for input that must not come.
   const std::vector<SeenInput>& ReadFor(int milliseconds);
+  // Everything the server has delivered by now: input sent before this call and waited for by
+  // its sender is in.
+  const std::vector<SeenInput>& ReadSoFar();
   bool KeyIsDown(xcb_keycode_t keycode);
 
  private:
