@@ -19,11 +19,18 @@ bool Contains(const std::vector<xcb_input_device_id_t>& devices, xcb_input_devic
 
 bool Held(xcb_input_device_id_t device) { return Contains(X().hold.held, device); }
 
-void ReportLeftPress(xcb_input_device_id_t device, xcb_timestamp_t time) {
+// The grab and the raw events both report each press, one right after the other; the second of
+// the pair is left out, so it chooses once. Two presses within one millisecond still count twice.
+void ReportLeftPress(xcb_input_device_id_t device, xcb_timestamp_t time, bool raw) {
   PointerHoldState& hold = X().hold;
-  if (device == hold.lastPressDevice && time == hold.lastPressTime) return;
+  if (hold.twinPending && device == hold.lastPressDevice && time == hold.lastPressTime && raw != hold.lastPressRaw) {
+    hold.twinPending = false;
+    return;
+  }
   hold.lastPressDevice = device;
   hold.lastPressTime = time;
+  hold.lastPressRaw = raw;
+  hold.twinPending = true;
   if (hold.handlers.leftPress) hold.handlers.leftPress();
 }
 
@@ -102,13 +109,13 @@ void OnInputEvent(const xcb_generic_event_t* event) {
     case XCB_INPUT_RAW_BUTTON_PRESS: {
       const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
       if (hold.holding && raw->deviceid == raw->sourceid && Held(raw->sourceid) && raw->detail == 1) {
-        ReportLeftPress(raw->sourceid, raw->time);
+        ReportLeftPress(raw->sourceid, raw->time, true);
       }
       return;
     }
     case XCB_INPUT_BUTTON_PRESS: {
       const auto* press = reinterpret_cast<const xcb_input_button_press_event_t*>(event);
-      if (hold.holding && Held(press->deviceid) && press->detail == 1) ReportLeftPress(press->deviceid, press->time);
+      if (hold.holding && Held(press->deviceid) && press->detail == 1) ReportLeftPress(press->deviceid, press->time, false);
       return;
     }
   }

@@ -65,9 +65,11 @@ struct PointerHoldState {
   std::vector<xcb_input_device_id_t> held;
   PointerHoldHandlers handlers{};
   bool holding = false;
-  // The grab and the raw events both report a press; it chooses once.
+  // The last press reported, whose report through the other path is still to come.
   xcb_input_device_id_t lastPressDevice = 0;
   xcb_timestamp_t lastPressTime = 0;
+  bool lastPressRaw = false;
+  bool twinPending = false;
 };
 
 // The connection of synthetic input, used from the worker threads of runs and clicks under its
