@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/config/text.h"
 #include "engine/core/control_api.h"
@@ -105,17 +106,21 @@ void BM_TickPeriodUnderContinuousMotion(benchmark::State& state) {
     return std::chrono::steady_clock::now();
   };
   auto previous = waitForTick();
-  double longest = 0;
+  std::vector<double> periods;
   for (auto _ : state) {
     const auto tick = waitForTick();
     const double period = std::chrono::duration<double>(tick - previous).count();
-    longest = std::max(longest, period);
+    periods.push_back(period);
     state.SetIterationTime(period);
     previous = tick;
   }
   moving = false;
   hand.join();
-  state.counters["longest_ms"] = longest * 1000;
+  // A tick whose period brought no motion (the hand thread was not scheduled) counts double in
+  // the mean; the median is the period itself.
+  std::sort(periods.begin(), periods.end());
+  state.counters["median_ms"] = periods[periods.size() / 2] * 1000;
+  state.counters["longest_ms"] = periods.back() * 1000;
 }
 BENCHMARK(BM_TickPeriodUnderContinuousMotion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 
