@@ -20,7 +20,7 @@ void FollowWorkerSwitch(bool enabled, WorkerSlot& slot, int stopWaitMs, std::ato
                         void (*start)()) {
   if (!enabled && WorkerHandleHeld(slot)) {
     StopWorker(slot, stopWaitMs);
-    status.store(0);
+    SetWorkerStatus(status, 0);
   } else if (enabled && !WorkerHandleHeld(slot)) {
     start();
   }

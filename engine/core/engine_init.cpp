@@ -24,7 +24,18 @@ void LoadConfiguration() {
 
 void StartGazeThread() {
   EngineState& state = Engine();
-  StartWorker(state.gazeThread, state.gazeBody ? state.gazeBody : GazeThread);
+  WorkerBody body = state.gazeBody;
+  if (!body) {
+    // Taken now, on the GUI thread that owns the settings; a reload does not change a running search.
+    GazeLibrarySearch search;
+    search.explicitPath = state.settings.gazeDllPath;
+    search.programFolder = state.programFolder;
+    body = [search = std::move(search)](const std::atomic<bool>& stop) { GazeThread(stop, search); };
+  }
+  if (WorkerHandleHeld(state.gazeThread)) return;
+  // A run queued behind one that outlived its stop is already searching, as far as anyone can see.
+  SetWorkerStatus(state.gazeStatus, GazeSearching);
+  if (!StartWorker(state.gazeThread, std::move(body))) SetWorkerStatus(state.gazeStatus, GazeInitError);
 }
 
 void StartVoiceThread() {
