@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/engine_state.h"
@@ -29,14 +30,6 @@ void ReceiveDeviceUrl(const char* url, void* userData) {
   buffer[length] = '\0';
 }
 
-void StoreGazePoint(int validity, float x, float y, uint64_t now) {
-  if (validity != kValid || !std::isfinite(x) || !std::isfinite(y)) return;
-  EngineState& state = Engine();
-  state.gazeX.exchange(ToGazeUnits(x));
-  state.gazeY.exchange(ToGazeUnits(y));
-  state.lastGazeTick.exchange(now);
-}
-
 void ReceiveGazePoint(const void* gazePoint, void*) {
   if (gazePoint == nullptr) return;
   const auto* bytes = static_cast<const unsigned char*>(gazePoint);
@@ -45,7 +38,11 @@ void ReceiveGazePoint(const void* gazePoint, void*) {
   std::memcpy(&validity, bytes + kValidityOffset, sizeof validity);
   std::memcpy(&x, bytes + kXOffset, sizeof x);
   std::memcpy(&y, bytes + kYOffset, sizeof y);
-  StoreGazePoint(validity, x, y, TickCount());
+  if (validity != kValid || !std::isfinite(x) || !std::isfinite(y)) return;
+  EngineState& state = Engine();
+  state.gazeX.exchange(ToGazeUnits(x));
+  state.gazeY.exchange(ToGazeUnits(y));
+  state.lastGazeTick.exchange(TickCount());
 }
 
 }  // namespace virelo

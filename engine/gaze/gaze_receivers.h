@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 namespace virelo {
 
@@ -14,7 +13,5 @@ void ReceiveDeviceUrl(const char* url, void* userData);
 // The gaze callback: a valid point of the vendor's record (validity at byte 8, x and y as floats
 // at 12 and 16) becomes the engine's latest gaze point.
 void ReceiveGazePoint(const void* gazePoint, void* userData);
-// The same for a point already taken apart, arriving at time now (ms).
-void StoreGazePoint(int validity, float x, float y, uint64_t now);
 
 }  // namespace virelo

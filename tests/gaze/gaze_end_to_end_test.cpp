@@ -29,9 +29,12 @@ using namespace std::chrono_literals;
 using test::StandInTracker;
 
 constexpr xcb_keysym_t kKeysymA = 0x61, kKeysymB = 0x62, kKeysymC = 0x63, kToggleKey = 0x78;
-// One wheel of four functions pressing a, b, c and d: segment 1 is right, segment 2 below the centre.
+// One wheel of four functions pressing a, b, c and d, clockwise from twelve o'clock.
 constexpr const char* kWheel =
     "{\"wheels\":[{\"name\":\"A\",\"actions\":[{\"key\":\"a\"},{\"key\":\"b\"},{\"key\":\"c\"},{\"key\":\"d\"}]}]}";
+
+// The middles of segments 0 and 2 in wheel window pixels, 135 px from the centre (294, 230).
+constexpr int kSegment0X = 389, kSegment0Y = 135, kSegment2X = 199, kSegment2Y = 325;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -127,7 +130,7 @@ TEST_F(GazeEndToEndTest, ARestingGazeOnASegmentRunsItsFunction) {
   StandInTracker::InstallInto(folder_.path());
   Run(400);
   ShowWheel();
-  tracker_.Say(GazeAt(1, 294, 230 + 135));
+  tracker_.Say(GazeAt(1, kSegment2X, kSegment2Y));
   ASSERT_EQ(recorder_.WaitFor(2).size(), 2u);
   EXPECT_EQ(test::Describe(recorder_.WaitFor(2)), (std::vector<std::string>{Key('+', kKeysymC), Key('-', kKeysymC)}));
   EXPECT_FALSE(WheelWindow().mapped);
@@ -139,15 +142,16 @@ TEST_F(GazeEndToEndTest, InvalidPointsForMoreThan250MsStopTheGazeSteering) {
   StandInTracker::InstallInto(folder_.path());
   Run(10000);  // no dwell completes within the test
   ShowWheel();
-  tracker_.Say(GazeAt(1, 294, 230 + 135));
-  ASSERT_TRUE(WaitForDeliveries(1, 0, 400)) << "the cursor has reached segment 2";
+  tracker_.Say(GazeAt(1, kSegment2X, kSegment2Y));
+  ASSERT_TRUE(WaitForDeliveries(1, 0, 400)) << "the cursor has reached the middle of segment 2";
   // The tracker loses the eyes: its points turn invalid, still pointing at segment 2.
-  tracker_.Say(GazeAt(0, 294, 230 + 135));
+  tracker_.Say(GazeAt(0, kSegment2X, kSegment2Y));
   ASSERT_TRUE(WaitForDeliveries(0, 0, 300));
-  // The real mouse takes the cursor to segment 1. Steering gaze would take it back to segment 2
-  // once the mouse has been still for 700 ms.
+  // The real mouse takes the cursor from there into segment 1 (from the centre, this motion
+  // would end in segment 0). Steering gaze would take it back to segment 2 once the mouse has
+  // been still for 700 ms.
   test::PhysicalMouse mouse(xvfb_.display());
-  mouse.Move(150, 0);
+  mouse.Move(190, -20);
   const int64_t moved = NowMs();
   ASSERT_TRUE(WaitForDeliveries(0, moved, 1200));
   mouse.Button(1, true);
@@ -164,7 +168,7 @@ TEST_F(GazeEndToEndTest, TheSystemSearchFindsALibraryOnTheLibraryPath) {
   EXPECT_EQ(tracker_.First("tobii_api_create").arguments,
             "alloc=none log=none from=" + libraries.path() + "/libtobii_stream_engine.so");
   ShowWheel();
-  tracker_.Say(GazeAt(1, 294, 230 - 135));
+  tracker_.Say(GazeAt(1, kSegment0X, kSegment0Y));
   ASSERT_EQ(recorder_.WaitFor(2).size(), 2u);
   EXPECT_EQ(test::Describe(recorder_.WaitFor(2)), (std::vector<std::string>{Key('+', kKeysymA), Key('-', kKeysymA)}));
 }
