@@ -24,6 +24,7 @@ void LoadConfiguration() {
 
 void StartGazeThread() {
   EngineState& state = Engine();
+  if (WorkerHandleHeld(state.gazeThread)) return;
   WorkerBody body = state.gazeBody;
   if (!body) {
     // Taken now, on the GUI thread that owns the settings; a reload does not change a running search.
@@ -32,10 +33,11 @@ void StartGazeThread() {
     search.programFolder = state.programFolder;
     body = [search = std::move(search)](const std::atomic<bool>& stop) { GazeThread(stop, search); };
   }
-  if (WorkerHandleHeld(state.gazeThread)) return;
   // A run queued behind one that outlived its stop is already searching, as far as anyone can see.
+  // Set before the start, so that it never overwrites what a quick run says.
+  const int before = state.gazeStatus.load();
   SetWorkerStatus(state.gazeStatus, GazeSearching);
-  if (!StartWorker(state.gazeThread, std::move(body))) SetWorkerStatus(state.gazeStatus, GazeInitError);
+  if (!StartWorker(state.gazeThread, std::move(body))) SetWorkerStatus(state.gazeStatus, before);
 }
 
 void StartVoiceThread() {
