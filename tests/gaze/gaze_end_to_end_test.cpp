@@ -173,5 +173,16 @@ TEST_F(GazeEndToEndTest, TheSystemSearchFindsALibraryOnTheLibraryPath) {
   EXPECT_EQ(test::Describe(recorder_.WaitFor(2)), (std::vector<std::string>{Key('+', kKeysymA), Key('-', kKeysymA)}));
 }
 
+TEST_F(GazeEndToEndTest, TheProgramFolderComesBeforeTheLibraryPath) {
+  test::TempFolder libraries;
+  StandInTracker::InstallInto(libraries.path());
+  StandInTracker::InstallInto(folder_.path());
+  Run(400, {"LD_LIBRARY_PATH=" + libraries.path()});
+  ASSERT_TRUE(tracker_.WaitForCalls("tobii_gaze_point_subscribe"));
+  EXPECT_EQ(tracker_.First("tobii_api_create").arguments,
+            "alloc=none log=none from=" + folder_.path() + "/libtobii_stream_engine.so");
+  EXPECT_EQ(tracker_.Count("tobii_api_create"), 1u);
+}
+
 }  // namespace
 }  // namespace virelo
