@@ -15,8 +15,7 @@ namespace virelo {
 
 void LoadConfiguration() {
   EngineState& state = Engine();
-  if (state.programFolder.empty()) state.programFolder = ProgramFolder();
-  LoadEngineConfig(state.programFolder, state.settings, state.wheels, state.voiceCommands);
+  LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands);
   state.voiceGlobal.store(state.settings.voiceGlobal);
   state.keyHold.store(state.settings.keyHold);
   state.wheelView.currentWheel = 0;

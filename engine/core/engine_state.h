@@ -19,8 +19,8 @@ namespace virelo {
 struct EngineState {
   // lifecycle
   bool engineStarted = false;
-  // Where the three files are found: the program folder unless set before the start.
-  std::u16string programFolder;
+  // Where the user's files are found (EngineConfigFolder); tests set it before the start.
+  std::u16string configFolder;
 
   // settings and wheels
   EngineSettings settings;
@@ -61,5 +61,8 @@ struct EngineState {
 };
 
 EngineState& Engine();
+
+// The configuration folder the engine uses, chosen by ConfigFolder() on first use unless set.
+const std::u16string& EngineConfigFolder();
 
 }  // namespace virelo
