@@ -15,6 +15,7 @@
 #include "panel/single_instance.h"
 #include "panel/theme.h"
 #include "panel/update_checker.h"
+#include "panel/wayland_note.h"
 
 namespace virelo {
 
@@ -45,6 +46,7 @@ int runPanel(QApplication& app) {
   UpdateChecker updates;
   MainWindow window(updates);
   window.show();
+  showWaylandNoteOnce(&window);
   updates.setFeedAddress(updateFeedAddress());
   updates.setAppDetails(kProductName, kProductName, kProductVersion);
   updates.setAutomaticChecks(true);

@@ -1,9 +1,12 @@
 // virelo-make-icon FILE: draws the program's window icon and writes it as a Windows icon file
 // with PNG images of 16, 24, 32, 48, 64 and 256 pixels. data/virelo.ico is its output:
 //   build/tools/virelo-make-icon data/virelo.ico
+// virelo-make-icon --hicolor FILE FOLDER: writes each image of that icon file unchanged as
+// FOLDER/NxN/apps/virelo.png, the layout of the desktop's icon theme, for installing.
 
 #include <QBuffer>
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -77,11 +80,45 @@ void append32(QByteArray& out, quint32 value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+quint32 read32(const QByteArray& bytes, qsizetype at) {
+  return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData() + at));
+}
+
+int writeThemeIcons(const QString& iconFile, const QString& folder) {
+  QFile file(iconFile);
+  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  const int count = bytes.size() >= 6 ? qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(bytes.constData() + 4)) : 0;
+  if (count == 0 || bytes.size() < 6 + 16 * count) {
+    std::fprintf(stderr, "virelo-make-icon: %s is no icon file\n", qPrintable(iconFile));
+    return 1;
+  }
+  for (int i = 0; i < count; ++i) {
+    const qsizetype entry = 6 + 16 * i;
+    const int size = static_cast<uchar>(bytes[entry]) == 0 ? 256 : static_cast<uchar>(bytes[entry]);
+    const quint32 length = read32(bytes, entry + 8), offset = read32(bytes, entry + 12);
+    if (offset > static_cast<quint32>(bytes.size()) || length > bytes.size() - offset) {
+      std::fprintf(stderr, "virelo-make-icon: image %d of %s is cut short\n", i, qPrintable(iconFile));
+      return 1;
+    }
+    const QString appsFolder = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+    QFile png(appsFolder + QStringLiteral("/virelo.png"));
+    const QByteArray image = bytes.mid(offset, length);
+    if (!QDir().mkpath(appsFolder) || !png.open(QIODevice::WriteOnly) || png.write(image) != image.size()) {
+      std::fprintf(stderr, "virelo-make-icon: cannot write %s\n", qPrintable(png.fileName()));
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (argc == 4 && qstrcmp(argv[1], "--hicolor") == 0) {
+    return writeThemeIcons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: virelo-make-icon FILE.ico\n");
+    std::fprintf(stderr, "usage: virelo-make-icon FILE.ico\n       virelo-make-icon --hicolor FILE.ico FOLDER\n");
     return 2;
   }
   constexpr int count = sizeof kSizes / sizeof kSizes[0];
