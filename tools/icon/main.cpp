@@ -80,22 +80,26 @@ void append32(QByteArray& out, quint32 value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-quint32 read32(const QByteArray& bytes, qsizetype at) {
-  return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData() + at));
+// The little-endian number of width bytes at that offset; the caller has checked the length.
+quint32 readNumber(const QByteArray& bytes, qsizetype at, int width) {
+  quint32 value = 0;
+  for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<uchar>(bytes.at(at + i));
+  return value;
 }
 
 int writeThemeIcons(const QString& iconFile, const QString& folder) {
   QFile file(iconFile);
   const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  const int count = bytes.size() >= 6 ? qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(bytes.constData() + 4)) : 0;
+  const int count = bytes.size() >= 6 ? static_cast<int>(readNumber(bytes, 4, 2)) : 0;
   if (count == 0 || bytes.size() < 6 + 16 * count) {
     std::fprintf(stderr, "virelo-make-icon: %s is no icon file\n", qPrintable(iconFile));
     return 1;
   }
   for (int i = 0; i < count; ++i) {
     const qsizetype entry = 6 + 16 * i;
-    const int size = static_cast<uchar>(bytes[entry]) == 0 ? 256 : static_cast<uchar>(bytes[entry]);
-    const quint32 length = read32(bytes, entry + 8), offset = read32(bytes, entry + 12);
+    const int width = static_cast<int>(readNumber(bytes, entry, 1));
+    const int size = width == 0 ? 256 : width;  // 0 stands for 256
+    const quint32 length = readNumber(bytes, entry + 8, 4), offset = readNumber(bytes, entry + 12, 4);
     if (offset > static_cast<quint32>(bytes.size()) || length > bytes.size() - offset) {
       std::fprintf(stderr, "virelo-make-icon: image %d of %s is cut short\n", i, qPrintable(iconFile));
       return 1;
