@@ -42,6 +42,14 @@ QByteArray entryText() {
       .toUtf8();
 }
 
+// Folders the desktop's settings live in are private to the user, the missing ones above too.
+bool makePrivateFolder(const QString& folder) {
+  if (QFileInfo(folder).isDir()) return true;
+  const QString parent = QFileInfo(folder).path();
+  if (parent != folder && !makePrivateFolder(parent)) return false;
+  return QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 }  // namespace
 
 QString autostartEntryPath() {
@@ -60,7 +68,7 @@ bool setAutostart(bool enabled, QString& error) {
     return false;
   }
   const QString folder = QFileInfo(path).path();
-  if (!QDir().mkpath(folder)) {
+  if (!makePrivateFolder(folder)) {
     error = folder + QStringLiteral(": ") + QCoreApplication::translate("Autostart", "nie można utworzyć folderu");
     return false;
   }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
@@ -82,6 +83,9 @@ class AutostartTest : public QObject {
     QVERIFY(entry.contains("\nExec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"));
     QCOMPARE(QDir(AutostartFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("virelo.desktop")});
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(AutostartFolder()).permissions() & others, QFile::Permissions());
     QProcess validate;
     validate.start(QStringLiteral("desktop-file-validate"), {EntryPath()});
     QVERIFY(validate.waitForFinished(20000));
