@@ -44,7 +44,7 @@ mode_t ModeOf(const std::string& path) {
 class ConfigFolderRule : public ::testing::TestWithParam<FolderCase> {
  protected:
   void SetUp() override {
-    if (!test::CanSandbox()) GTEST_SKIP() << "needs root for read-only mounts and other users";
+    if (!test::CanSandbox()) GTEST_SKIP() << "needs root and mount namespaces for read-only mounts and other users";
     fs::permissions(root_.path(), fs::perms(0755));
     for (const std::string& folder : {program_, home_, xdg_, work_}) fs::create_directory(folder);
     fs::copy_file(fs::path(VIRELO_PROGRAM_FOLDER) / "virelo-inspect", program_ + "/virelo-inspect");

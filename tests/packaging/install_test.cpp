@@ -112,7 +112,7 @@ TEST_F(InstallTest, ThePrefixGetsTheProgramFolderTheLinkTheMenuEntryAndTheIcons)
 }
 
 TEST_F(InstallTest, TheInstalledProgramsWorkWithTheBuildFolderAway) {
-  if (!test::CanSandbox()) GTEST_SKIP() << "needs root for read-only mounts";
+  if (!test::CanSandbox()) GTEST_SKIP() << "needs root and mount namespaces for read-only mounts";
   test::XvfbServer xvfb;
   test::TempFolder user;
   const std::string config = user.path() + "/config", runtime = user.path() + "/runtime", work = user.path() + "/work";

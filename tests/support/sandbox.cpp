@@ -72,7 +72,16 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-bool CanSandbox() { return geteuid() == 0; }
+bool CanSandbox() {
+  if (geteuid() != 0) return false;
+  // Root in a container may still lack the right to make mount namespaces.
+  const pid_t child = fork();
+  if (child == 0) {
+    _exit(unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 SandboxedProcess::SandboxedProcess(const Sandbox& sandbox, const std::vector<std::string>& command) {
   char pattern[] = "/tmp/virelo-sandbox-output-XXXXXX";

@@ -20,7 +20,7 @@ struct Sandbox {
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
 };
 
-// Whether this process may make sandboxes (it runs as root).
+// Whether this process may make sandboxes: it runs as root and may make mount namespaces.
 bool CanSandbox();
 
 // A program started in a sandbox, its standard output and error collected in a file. Killed by
