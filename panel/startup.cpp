@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "engine/core/control_api.h"
+#include "panel/config_folder.h"
 #include "panel/engine_warning.h"
 #include "panel/event_loop_check.h"
 #include "panel/main_window.h"
@@ -16,6 +17,7 @@
 #include "panel/single_instance.h"
 #include "panel/theme.h"
 #include "panel/update_checker.h"
+#include "panel/wayland_note.h"
 
 namespace virelo {
 
@@ -38,7 +40,8 @@ int runPanel(QApplication& app) {
   applyTheme(QSettings(kProductName, QStringLiteral("UI"))
                  .value(QStringLiteral("theme"), QStringLiteral("fluent"))
                  .toString());
-  QDir::setCurrent(programFolder());
+  // Relative names the person meets (file dialogs, wheels files) start where the files are.
+  QDir::setCurrent(configFolder());
   showEngineWarningsInBoxes();
   const QuitOnSignals signalsEndTheLoop;
   // The pages show the engine's state, so a failed start needs no message of its own.
@@ -47,6 +50,7 @@ int runPanel(QApplication& app) {
   UpdateChecker updates;
   MainWindow window(updates);
   window.show();
+  showWaylandNoteOnce(&window);
   updates.setFeedAddress(updateFeedAddress());
   updates.setAppDetails(kProductName, kProductName, kProductVersion);
   updates.setAutomaticChecks(true);
