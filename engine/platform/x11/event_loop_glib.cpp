@@ -66,9 +66,9 @@ bool AttachEventLoop(MessageHandler handler) {
   return true;
 }
 
-void PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
+bool PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
   const int fd = wakeFd.load();
-  if (fd < 0) return;
+  if (fd < 0) return false;
   {
     std::lock_guard lock(queueMutex);
     queue.push_back({message, wParam, lParam});
@@ -76,6 +76,7 @@ void PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
   const uint64_t one = 1;
   while (write(fd, &one, sizeof one) < 0 && errno == EINTR) {
   }
+  return true;
 }
 
 unsigned StartTimer(int periodMs, TimerCallback callback) {

@@ -1,0 +1,93 @@
+#include "engine/pointing/element_labels.h"
+
+#include <string>
+
+#include "engine/config/text.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/messages.h"
+#include "engine/core/overlay_colors.h"
+#include "engine/input/click_at_cursor.h"
+#include "engine/platform/event_loop.h"
+#include "engine/platform/window_pixels.h"
+#include "engine/platform/windows.h"
+#include "engine/pointing/grid_geometry.h"
+
+namespace virelo {
+
+namespace {
+
+constexpr float kBadgeHeight = 18;
+
+void DrawElementLabels() {
+  const ScreenRect& area = Engine().labelsArea;
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width < 1 || height < 1) return;
+  const WindowPixels target = AcquireWindowPixels(EngineWindow::Overlay, width, height);
+  if (target.pixels == nullptr) return;
+  RenderElementLabels(*CreatePixelCanvas(target.pixels, target.width, target.height, target.stride));
+  PresentWindowPixels(EngineWindow::Overlay);
+  MoveEngineWindow(EngineWindow::Overlay, area.left, area.top, width, height);
+}
+
+}  // namespace
+
+void PostScanResult(std::unique_ptr<ScanResult> result) {
+  ScanResult* posted = result.release();
+  if (!PostToMain(WM_OVERLAY_ELEMENTS, 0, reinterpret_cast<intptr_t>(posted))) delete posted;
+}
+
+void RenderElementLabels(Canvas& canvas) {
+  const EngineState& engine = Engine();
+  const uint32_t color = engine.settings.segmentColor;
+  const Font font{"Segoe UI", 13, true};
+  canvas.Clear();
+  for (size_t k = 1; k <= engine.elements.size(); ++k) {
+    const ScreenRect& element = engine.elements[k - 1];
+    const RectF box{static_cast<float>(element.left - engine.labelsArea.left),
+                    static_cast<float>(element.top - engine.labelsArea.top),
+                    static_cast<float>(element.right - element.left),
+                    static_cast<float>(element.bottom - element.top)};
+    canvas.FillRectangle(box, FromBgr(color, 22));
+    canvas.DrawRectangle(box, FromBgr(color, 215), 2);
+    const std::u16string number = FromUtf8(std::to_string(k));
+    const RectF badge{box.x, box.y, 9.0f * static_cast<float>(number.size()) + 14, kBadgeHeight};
+    canvas.FillRectangle(badge, FromBgr(color, 235));
+    canvas.DrawText(number, font, badge, White(255));
+  }
+}
+
+void TakeScanResult(std::unique_ptr<ScanResult> result) {
+  EngineState& engine = Engine();
+  if (!engine.scanBusy.exchange(false)) return;
+  if (result) {
+    engine.elements = std::move(result->elements);
+    engine.labelsArea = result->area;
+    result.reset();
+  }
+  if (engine.elements.empty()) return;
+  HideEngineWindow(EngineWindow::Overlay);
+  engine.gridVisible = false;
+  DrawElementLabels();
+  ShowEngineWindow(EngineWindow::Overlay);
+  engine.labelsVisible = true;
+}
+
+void HideElementLabels() {
+  EngineState& engine = Engine();
+  engine.scanBusy.exchange(false);
+  if (engine.labelsVisible) {
+    HideEngineWindow(EngineWindow::Overlay);
+    engine.labelsVisible = false;
+  }
+}
+
+void ClickElement(int n, uint32_t button, int count) {
+  EngineState& engine = Engine();
+  if (!engine.labelsVisible || n < 1 || n > static_cast<int>(engine.elements.size())) return;
+  HideEngineWindow(EngineWindow::Overlay);
+  engine.labelsVisible = false;
+  MovePointerTo(RectCentre(engine.elements[n - 1]));
+  ClickAtCursor(button, count);
+}
+
+}  // namespace virelo
