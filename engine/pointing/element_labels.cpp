@@ -8,9 +8,9 @@
 #include "engine/core/overlay_colors.h"
 #include "engine/input/click_at_cursor.h"
 #include "engine/platform/event_loop.h"
-#include "engine/platform/window_pixels.h"
 #include "engine/platform/windows.h"
 #include "engine/pointing/grid_geometry.h"
+#include "engine/pointing/overlay_picture.h"
 
 namespace virelo {
 
@@ -19,14 +19,7 @@ namespace {
 constexpr float kBadgeHeight = 18;
 
 void DrawElementLabels() {
-  const ScreenRect& area = Engine().labelsArea;
-  const int width = area.right - area.left, height = area.bottom - area.top;
-  if (width < 1 || height < 1) return;
-  const WindowPixels target = AcquireWindowPixels(EngineWindow::Overlay, width, height);
-  if (target.pixels == nullptr) return;
-  RenderElementLabels(*CreatePixelCanvas(target.pixels, target.width, target.height, target.stride));
-  PresentWindowPixels(EngineWindow::Overlay);
-  MoveEngineWindow(EngineWindow::Overlay, area.left, area.top, width, height);
+  ShowOverlayPicture(Engine().labelsArea, [](Canvas& canvas, int, int) { RenderElementLabels(canvas); });
 }
 
 }  // namespace
@@ -65,10 +58,9 @@ void TakeScanResult(std::unique_ptr<ScanResult> result) {
     result.reset();
   }
   if (engine.elements.empty()) return;
-  HideEngineWindow(EngineWindow::Overlay);
+  // Drawn over whatever the overlay showed, the grid included.
   engine.gridVisible = false;
   DrawElementLabels();
-  ShowEngineWindow(EngineWindow::Overlay);
   engine.labelsVisible = true;
 }
 

@@ -6,9 +6,9 @@
 #include "engine/config/text.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/overlay_colors.h"
-#include "engine/platform/window_pixels.h"
 #include "engine/platform/windows.h"
 #include "engine/pointing/grid_geometry.h"
+#include "engine/pointing/overlay_picture.h"
 
 namespace virelo {
 
@@ -30,17 +30,10 @@ void RenderGrid(Canvas& canvas, int width, int height, int level, uint32_t segme
 }
 
 void DrawGrid() {
-  EngineState& engine = Engine();
-  const ScreenRect& rect = engine.gridRect;
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (width < 1 || height < 1) return;
-  const WindowPixels target = AcquireWindowPixels(EngineWindow::Overlay, width, height);
-  if (target.pixels == nullptr) return;
-  RenderGrid(*CreatePixelCanvas(target.pixels, target.width, target.height, target.stride), width, height,
-             engine.gridLevel, engine.settings.segmentColor);
-  // The new picture goes first, so the window never shows the old one at its new place.
-  PresentWindowPixels(EngineWindow::Overlay);
-  MoveEngineWindow(EngineWindow::Overlay, rect.left, rect.top, width, height);
+  ShowOverlayPicture(Engine().gridRect, [](Canvas& canvas, int width, int height) {
+    const EngineState& engine = Engine();
+    RenderGrid(canvas, width, height, engine.gridLevel, engine.settings.segmentColor);
+  });
 }
 
 void ShowGrid() {
@@ -52,7 +45,6 @@ void ShowGrid() {
   engine.gridRect = MonitorRectAt(PointerPosition().value_or(ScreenPoint{}));
   engine.gridLevel = 1;
   DrawGrid();
-  ShowEngineWindow(EngineWindow::Overlay);
   engine.gridVisible = true;
   MovePointerTo(RectCentre(engine.gridRect));
 }

@@ -13,7 +13,7 @@ void HideGrid();
 // Narrows a shown grid to cell n and moves the pointer to the cell's centre; nothing while
 // element labels are shown or for a number that is not a cell.
 void NarrowGrid(int n);
-// Draws the grid for gridRect and puts the overlay window over exactly that area.
+// Draws the grid for gridRect and shows it in the overlay window over exactly that area.
 void DrawGrid();
 // The grid picture of one level for a width x height area.
 void RenderGrid(Canvas& canvas, int width, int height, int level, uint32_t segmentColor);
