@@ -86,6 +86,11 @@ class ScreenGridTest : public ::testing::Test {
     return pixels;
   }
   Pixel PixelAt(int x, int y) { return PixelsIn(x, y, 1, 1).at(0); }
+  // The picture follows the window's move in the engine's requests; the server may take other
+  // clients' requests in between.
+  bool Drawn(int x, int y) {
+    return test::PumpUntil([&] { return PixelAt(x, y).alpha() != 0; });
+  }
 
   test::XvfbServer xvfb_{{"-screen", "0", "3000x1200x24"}};
   test::ScopedDisplay display_{xvfb_};
@@ -150,6 +155,7 @@ TEST_F(ScreenGridTest, TheDrawnCellsNumbersAndOutlines) {
   client_.MovePointer(960, 540);
   Command(CmdShowGrid);
   ASSERT_TRUE(OverlayCovers(0, 0, 1920, 1080));
+  ASSERT_TRUE(Drawn(100, 60));
   // Inside cell 1, away from its outline and number: the segment colour #3498DB at alpha 28,
   // premultiplied.
   const Pixel fill = PixelAt(100, 60);
@@ -172,6 +178,7 @@ TEST_F(ScreenGridTest, TheDrawnCellsNumbersAndOutlines) {
   // A narrower grid is drawn anew for its own size: 4 cells, so the border runs through its middle.
   Command(CmdNumberBase + 1);
   ASSERT_TRUE(OverlayCovers(0, 0, 480, 270));
+  ASSERT_TRUE(Drawn(240, 30));
   EXPECT_NEAR(PixelAt(60, 30).alpha(), 28, 1);
   EXPECT_GE(PixelAt(240, 30).alpha(), 190);
 }
