@@ -38,7 +38,7 @@ struct Setup {
     // One full-HD monitor at the origin of a 4K screen: the grid a request shows is full HD.
     std::system(("DISPLAY=" + xvfb.display() + " xrandr --setmonitor hd 1920/508x1080/286+0+0 screen").c_str());
     virelo::test::WriteFile(folder.path() + "/config.json", "{\"gazeEnabled\": false, \"voiceEnabled\": false}");
-    virelo::Engine().programFolder = virelo::FromUtf8(folder.path());
+    virelo::Engine().configFolder = virelo::FromUtf8(folder.path());
     setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
     OverlayEngineStart();
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;

@@ -38,7 +38,7 @@ class ScreenGridTest : public ::testing::Test {
     // The left monitor takes the server's one output; below the right one there is no monitor.
     Run("xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null");
     Run("xrandr --setmonitor right 1080/286x900/238+1920+0 none >/dev/null");
-    Engine().programFolder = FromUtf8(folder_.path());
+    Engine().configFolder = FromUtf8(folder_.path());
     setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
     test::WriteFile(folder_.path() + "/config.json", "{\"gazeEnabled\": false, \"voiceEnabled\": false}");
   }

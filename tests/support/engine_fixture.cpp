@@ -9,7 +9,7 @@
 namespace virelo::test {
 
 EngineTest::EngineTest() {
-  Engine().programFolder = FromUtf8(folder_.path());
+  Engine().configFolder = FromUtf8(folder_.path());
   // The engine's request socket goes beside its files, away from any other engine's.
   setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
 }
