@@ -88,13 +88,12 @@ bool Indexes(intptr_t index, size_t size) { return index >= 0 && static_cast<siz
 void RunSpokenFunction(const Action& function) {
   EngineState& engine = Engine();
   const bool wheelWasShown = engine.wheelView.visible;
-  const Action run = function;
   if (wheelWasShown) {
     HideWheel();
     RestoreFocus();
   }
-  if (run.steps.empty()) return;
-  RunAction(run, wheelWasShown ? static_cast<uint32_t>(engine.settings.sendDelay) : kVoiceRunDelayMs);
+  if (function.steps.empty()) return;
+  RunAction(function, wheelWasShown ? static_cast<uint32_t>(engine.settings.sendDelay) : kVoiceRunDelayMs);
 }
 
 void RunWheelFunction(intptr_t wheel, intptr_t function) {

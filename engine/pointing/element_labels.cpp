@@ -4,10 +4,8 @@
 
 #include "engine/config/text.h"
 #include "engine/core/engine_state.h"
-#include "engine/core/messages.h"
 #include "engine/core/overlay_colors.h"
 #include "engine/input/click_at_cursor.h"
-#include "engine/platform/event_loop.h"
 #include "engine/platform/windows.h"
 #include "engine/pointing/grid_geometry.h"
 #include "engine/pointing/overlay_picture.h"
@@ -23,11 +21,6 @@ void DrawElementLabels() {
 }
 
 }  // namespace
-
-void PostScanResult(std::unique_ptr<ScanResult> result) {
-  ScanResult* posted = result.release();
-  if (!PostToMain(WM_OVERLAY_ELEMENTS, 0, reinterpret_cast<intptr_t>(posted))) delete posted;
-}
 
 void RenderElementLabels(Canvas& canvas) {
   const EngineState& engine = Engine();
@@ -58,7 +51,7 @@ void TakeScanResult(std::unique_ptr<ScanResult> result) {
     result.reset();
   }
   if (engine.elements.empty()) return;
-  // Drawn over whatever the overlay showed, the grid included.
+  HideEngineWindow(EngineWindow::Overlay);
   engine.gridVisible = false;
   DrawElementLabels();
   engine.labelsVisible = true;

@@ -15,8 +15,6 @@ struct ScanResult {
   std::vector<ScreenRect> elements;
 };
 
-// Posts the result to the hub, which owns it from then on; freed here when it cannot be posted.
-void PostScanResult(std::unique_ptr<ScanResult> result);
 // The hub's part when a scan ends: shows the labels unless the scan was cancelled meanwhile or
 // found nothing.
 void TakeScanResult(std::unique_ptr<ScanResult> result);

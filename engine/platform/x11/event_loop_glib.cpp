@@ -66,9 +66,9 @@ bool AttachEventLoop(MessageHandler handler) {
   return true;
 }
 
-bool PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
+void PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
   const int fd = wakeFd.load();
-  if (fd < 0) return false;
+  if (fd < 0) return;
   {
     std::lock_guard lock(queueMutex);
     queue.push_back({message, wParam, lParam});
@@ -76,7 +76,6 @@ bool PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
   const uint64_t one = 1;
   while (write(fd, &one, sizeof one) < 0 && errno == EINTR) {
   }
-  return true;
 }
 
 unsigned StartTimer(int periodMs, TimerCallback callback) {

@@ -55,7 +55,7 @@ struct Server {
 
 Server server;
 
-void Say(const std::string& line) { std::fprintf(stderr, "Virelo: %s\n", line.c_str()); }
+void Report(const std::string& line) { std::fprintf(stderr, "Virelo: %s\n", line.c_str()); }
 
 uint32_t ReadNumber(const std::string& bytes, size_t at) {
   uint32_t value = 0;
@@ -179,16 +179,16 @@ gboolean OnAcceptable(gint, GIOCondition, gpointer) {
 // The folder exists, is ours and private; false, with a line said, when it cannot be.
 bool PrivateFolder(const std::string& folder) {
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    Say("cannot create " + folder + ": " + std::strerror(errno) + "; no file hand-over");
+    Report("cannot create " + folder + ": " + std::strerror(errno) + "; no file hand-over");
     return false;
   }
   struct stat facts {};
   if (lstat(folder.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode) || facts.st_uid != getuid()) {
-    Say(folder + " is not a folder of this user; no file hand-over");
+    Report(folder + " is not a folder of this user; no file hand-over");
     return false;
   }
   if ((facts.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0) {
-    Say("cannot make " + folder + " private; no file hand-over");
+    Report("cannot make " + folder + " private; no file hand-over");
     return false;
   }
   return true;
@@ -224,11 +224,11 @@ void StartRequestSocket(RequestHandler handler) {
   if (server.fd >= 0) return;
   const std::string path = RequestSocketPath();
   if (path.empty()) {
-    Say("XDG_RUNTIME_DIR is not set; no file hand-over from other programs");
+    Report("XDG_RUNTIME_DIR is not set; no file hand-over from other programs");
     return;
   }
   if (path.size() >= sizeof(sockaddr_un::sun_path)) {
-    Say("the path " + path + " is too long for a socket; no file hand-over");
+    Report("the path " + path + " is too long for a socket; no file hand-over");
     return;
   }
   if (!PrivateFolder(path.substr(0, path.rfind('/')))) return;
@@ -236,11 +236,11 @@ void StartRequestSocket(RequestHandler handler) {
   struct stat facts {};
   if (lstat(path.c_str(), &facts) == 0) {
     if (!S_ISSOCK(facts.st_mode)) {
-      Say(path + " is not a socket; no file hand-over");
+      Report(path + " is not a socket; no file hand-over");
       return;
     }
     if (SomeoneListens(address)) {
-      Say("another engine is running and takes the file hand-over at " + path);
+      Report("another engine is running and takes the file hand-over at " + path);
       return;
     }
     unlink(path.c_str());
@@ -248,7 +248,7 @@ void StartRequestSocket(RequestHandler handler) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0 || stat(path.c_str(), &facts) != 0) {
-    Say("cannot listen at " + path + ": " + std::strerror(errno) + "; no file hand-over");
+    Report("cannot listen at " + path + ": " + std::strerror(errno) + "; no file hand-over");
     if (fd >= 0) close(fd);
     return;
   }
