@@ -111,7 +111,7 @@ TEST_F(HubSendTest, TheCommandTable) {
 }
 
 TEST_F(HubSendTest, ASpokenFunctionStartsAfter100MsWithTheWheelHiddenAndAfterSendDelayWithItShown) {
-  engine_ = std::make_unique<test::EngineProcess>(FilesWith(", \"sendDelay\": 1000, \"voiceGlobal\": false"));
+  engine_ = std::make_unique<test::EngineProcess>(FilesWith(", \"sendDelay\": 2000, \"voiceGlobal\": false"));
   // A wheel function while the wheel is hidden and voiceGlobal is off posts nothing.
   ExpectSaid("skok", "no match");
   MarkTime();
@@ -120,7 +120,7 @@ TEST_F(HubSendTest, ASpokenFunctionStartsAfter100MsWithTheWheelHiddenAndAfterSen
   ASSERT_EQ(test::Describe(hidden),
             (std::vector<std::string>{Key('+', kKeysymM), Key('-', kKeysymM), Key('+', kKeysymB), Key('-', kKeysymB)}));
   EXPECT_GE(test::Gap(hidden[0], hidden[2]), 100);
-  EXPECT_LT(test::Gap(hidden[0], hidden[2]), 1000);
+  EXPECT_LT(test::Gap(hidden[0], hidden[2]), 2000);
 
   ExpectSaid("pokaż koło", "command 1");
   ASSERT_TRUE(Shown("RadialOverlayWheel", true));
@@ -130,7 +130,7 @@ TEST_F(HubSendTest, ASpokenFunctionStartsAfter100MsWithTheWheelHiddenAndAfterSen
   const std::vector<test::SeenInput>& shown = recorder_.WaitFor(8);
   ASSERT_EQ(shown.size(), 8u);
   EXPECT_EQ(test::Describe(shown[6]), Key('+', kKeysymA));
-  EXPECT_GE(test::Gap(shown[4], shown[6]), 1000);
+  EXPECT_GE(test::Gap(shown[4], shown[6]), 2000);
 }
 
 TEST_F(HubSendTest, FileHandOver) {
