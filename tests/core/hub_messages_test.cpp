@@ -101,6 +101,20 @@ TEST_F(HubMessagesTest, FunctionIndexesOutOfRangeRunNothingAndAnEmptyFunctionOnl
   EXPECT_EQ(test::Describe(recorder_.WaitFor(1)).at(0), Key('+', kKeysymA));
 }
 
+TEST_F(HubMessagesTest, KliknijWithTheWheelShownChoosesOnTheWheelAndTheGridStays) {
+  Command(CmdShowGrid);
+  Command(CmdShowWheel);
+  ASSERT_TRUE(engine.wheelView.visible);
+  // Left of the wheel's centre: the second of two segments, which presses a.
+  engine.wheelView.cursorX = 150;
+  engine.wheelView.cursorY = 230;
+  Command(CmdClick);
+  EXPECT_TRUE(test::PumpUntil([&] { return !engine.wheelView.visible; }));
+  EXPECT_EQ(test::Describe(recorder_.WaitFor(2)), (std::vector<std::string>{Key('+', kKeysymA), Key('-', kKeysymA)}));
+  EXPECT_TRUE(engine.gridVisible);
+  EXPECT_TRUE(Overlay().mapped);
+}
+
 TEST_F(HubMessagesTest, AfterTheStopLateMessagesAreDropped) {
   Command(CmdShowElements);
   ASSERT_TRUE(engine.scanBusy);
