@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/config/text.h"
 #include "engine/core/control_api.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/messages.h"
@@ -113,6 +114,27 @@ TEST_F(HubMessagesTest, KliknijWithTheWheelShownChoosesOnTheWheelAndTheGridStays
   EXPECT_EQ(test::Describe(recorder_.WaitFor(2)), (std::vector<std::string>{Key('+', kKeysymA), Key('-', kKeysymA)}));
   EXPECT_TRUE(engine.gridVisible);
   EXPECT_TRUE(Overlay().mapped);
+}
+
+TEST_F(HubMessagesTest, PagingNeedsTheWheelShownAndTwoWheels) {
+  Command(CmdShowWheel);
+  Command(CmdNextWheel);
+  EXPECT_EQ(engine.wheelView.currentWheel, 0);  // a single wheel
+  Command(CmdHideWheel);
+  WriteProgramFile("three.json", "{\"wheels\":[{\"actions\":[{\"key\":\"a\"}]},{\"actions\":[{\"key\":\"a\"}]},"
+                                 "{\"actions\":[{\"key\":\"a\"}]}]}");
+  ASSERT_TRUE(OverlayActivateWheelFile(FromUtf8(ProgramFile("three.json")).c_str()));
+  Command(CmdNextWheel);
+  EXPECT_EQ(engine.wheelView.currentWheel, 0);  // hidden
+  Command(CmdShowWheel);
+  Command(CmdPreviousWheel);
+  EXPECT_EQ(engine.wheelView.currentWheel, 2);
+  Command(CmdNextWheel);
+  Command(CmdNextWheel);
+  EXPECT_EQ(engine.wheelView.currentWheel, 1);
+  Command(CmdShowWheel);  // shown already: nothing changes
+  EXPECT_EQ(engine.wheelView.currentWheel, 1);
+  EXPECT_TRUE(engine.wheelView.visible);
 }
 
 TEST_F(HubMessagesTest, AfterTheStopLateMessagesAreDropped) {
