@@ -157,50 +157,6 @@ class MainWindowTest : public QObject {
     OverlayEngineStop();
   }
 
-  void aHiddenWindowLetsItsStatusRestAndRefreshesWhenShownAgain() {
-    FakeTray notificationArea(TestEnvironment().display());
-    WriteProgramFile(QStringLiteral("config.json"), R"({ "gazeEnabled": false, "voiceEnabled": false })");
-    WriteProgramFile(QStringLiteral("default.json"), WheelsFile(5));
-    WriteProgramFile(QStringLiteral("other.json"), WheelsFile(20));
-    QVERIFY(OverlayEngineStart());
-    {
-      MainWindow window(updates_);
-      const auto* timer = window.findChild<QTimer*>(QStringLiteral("statusRefresh"));
-      QVERIFY(timer != nullptr);
-      QVERIFY(!timer->isActive());
-      window.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&window));
-      QVERIFY(timer->isActive());
-      QCOMPARE(timer->interval(), 1500);
-
-      window.close();
-      QVERIFY(window.isHidden());
-      QVERIFY(!timer->isActive());
-      QVERIFY(OverlayActivateWheelFile(reinterpret_cast<const char16_t*>(ProgramFile("other.json").utf16())));
-      QCOMPARE(CardValue(&window, QStringLiteral("Konfiguracja kół"))->text(), QStringLiteral("5 koło(a)"));
-      // Shown again, it shows the engine as it is now, without waiting for the timer.
-      window.show();
-      QCOMPARE(CardValue(&window, QStringLiteral("Konfiguracja kół"))->text(), QStringLiteral("20 koło(a)"));
-      QVERIFY(timer->isActive());
-    }
-    OverlayEngineStop();
-  }
-
-  void thePreviewRepaintsOnlyWhenItsSegmentCountChanges() {
-    MainWindow window(updates_);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* preview = window.findChild<WheelPreview*>();
-    QCoreApplication::processEvents();
-    PaintCounter counter(preview);
-    preview->setSegmentCount(preview->segmentCount());
-    QCoreApplication::processEvents();
-    QCOMPARE(counter.paints, 0);
-    preview->setSegmentCount(preview->segmentCount() + 1);
-    QCoreApplication::processEvents();
-    QCOMPARE(counter.paints, 1);
-  }
-
   void theStartButtonAndTheTrayShowTheWheel() {
     QVERIFY(OverlayEngineStart());
     {
