@@ -9,6 +9,7 @@
 #include "engine/platform/hotkey.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
+#include "engine/voice/voice_status.h"
 #include "engine/voice/voice_thread.h"
 
 namespace virelo {
@@ -29,7 +30,14 @@ void StartGazeThread() {
 
 void StartVoiceThread() {
   EngineState& state = Engine();
-  StartWorker(state.voiceThread, state.voiceBody ? state.voiceBody : VoiceThread);
+  if (WorkerHandleHeld(state.voiceThread)) return;
+  // Shown at once, also while the new run waits for an old one to end.
+  SetVoiceStatus(VoiceLoading);
+  WorkerBody body = state.voiceBody;
+  if (!body) {
+    body = [settings = CurrentVoiceRunSettings()](const std::atomic<bool>& stop) { VoiceThread(settings, stop); };
+  }
+  StartWorker(state.voiceThread, std::move(body));
 }
 
 bool EngineInit() {
@@ -53,7 +61,7 @@ bool EngineInit() {
   if (state.settings.voiceEnabled) {
     StartVoiceThread();
   } else {
-    state.voiceStatus.store(VoiceOff);
+    SetVoiceStatus(VoiceOff);
   }
   return true;
 }
