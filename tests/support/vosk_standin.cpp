@@ -6,6 +6,8 @@
 //   crash          when present at an accept, removed, then the process dies of a fault
 //   slow           when present, every accept that finishes an utterance takes 500 ms first
 //   unknown-words  words, one a line, that the model does not know
+// Without that folder it touches no file, and with VIRELO_STANDIN_ANSWER set every block finishes
+// an utterance with that final result (for benchmarks).
 // A model loads from any existing folder. Built with VIRELO_STANDIN_SET_GRM it also exports
 // vosk_recognizer_set_grm, which the packaged library lacks.
 #include <signal.h>
@@ -23,16 +25,17 @@
 
 namespace {
 
-std::string Folder() {
-  const char* folder = std::getenv("VIRELO_STANDIN_FOLDER");
-  return folder != nullptr ? folder : ".";
-}
+const char* const folder = std::getenv("VIRELO_STANDIN_FOLDER");
+const char* const answer = std::getenv("VIRELO_STANDIN_ANSWER");
+
+std::string Folder() { return folder; }
 
 void Log(const std::string& line) {
-  std::ofstream(Folder() + "/calls.log", std::ios::app) << line << '\n';
+  if (folder != nullptr) std::ofstream(Folder() + "/calls.log", std::ios::app) << line << '\n';
 }
 
 bool Take(const std::string& name, std::string& content) {
+  if (folder == nullptr) return false;
   const std::string path = Folder() + "/" + name;
   const std::string taken = path + ".taken";
   if (rename(path.c_str(), taken.c_str()) != 0) return false;
@@ -42,7 +45,7 @@ bool Take(const std::string& name, std::string& content) {
   return true;
 }
 
-bool Exists(const std::string& name) { return access((Folder() + "/" + name).c_str(), F_OK) == 0; }
+bool Exists(const std::string& name) { return folder != nullptr && access((Folder() + "/" + name).c_str(), F_OK) == 0; }
 
 }  // namespace
 
@@ -70,6 +73,7 @@ __attribute__((visibility("default"))) void vosk_model_free(VoskModel* model) {
 }
 
 __attribute__((visibility("default"))) int vosk_model_find_word(VoskModel*, const char* word) {
+  if (folder == nullptr) return 0;
   std::ifstream unknown(Folder() + "/unknown-words");
   for (std::string line; std::getline(unknown, line);) {
     if (line == word) return -1;
@@ -91,7 +95,11 @@ __attribute__((visibility("default"))) void vosk_recognizer_set_grm(VoskRecogniz
 #endif
 
 __attribute__((visibility("default"))) int vosk_recognizer_accept_waveform(VoskRecognizer* recognizer, const char* data, int length) {
-  std::ofstream(Folder() + "/audio.raw", std::ios::app | std::ios::binary).write(data, length);
+  if (answer != nullptr) {
+    recognizer->result = answer;
+    return 1;
+  }
+  if (folder != nullptr) std::ofstream(Folder() + "/audio.raw", std::ios::app | std::ios::binary).write(data, length);
   Log("accept " + std::to_string(length));
   std::string ignored;
   if (Take("crash", ignored)) raise(SIGSEGV);
