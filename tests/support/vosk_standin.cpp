@@ -1,6 +1,7 @@
 // A stand-in for the speech library's C interface, for tests where no language model can be had.
 // It works in the folder named by VIRELO_STANDIN_FOLDER:
-//   calls.log      one line per call it was given (accept lines carry the byte count)
+//   calls.log      one line per call it was given (accept lines carry the byte count), and the
+//                  process id after each model_new
 //   audio.raw      every audio byte it was given, in order
 //   result         when present at an accept, taken (removed) and answered as the final result
 //   crash          when present at an accept, removed, then the process dies of a fault
@@ -62,6 +63,7 @@ __attribute__((visibility("default"))) void vosk_set_log_level(int level) { Log(
 
 __attribute__((visibility("default"))) VoskModel* vosk_model_new(const char* path) {
   Log(std::string("model_new ") + path);
+  Log("process " + std::to_string(getpid()));
   struct stat info;
   if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
   return new VoskModel{path};
