@@ -126,17 +126,4 @@ void SoundServer::Stop() {
   pid_ = -1;
 }
 
-ScopedSoundServer::ScopedSoundServer(const std::string& address) {
-  if (const char* previous = std::getenv("PULSE_SERVER")) previous_ = previous;
-  setenv("PULSE_SERVER", address.c_str(), 1);
-}
-
-ScopedSoundServer::~ScopedSoundServer() {
-  if (previous_) {
-    setenv("PULSE_SERVER", previous_->c_str(), 1);
-  } else {
-    unsetenv("PULSE_SERVER");
-  }
-}
-
 }  // namespace virelo::test

@@ -2,7 +2,6 @@
 
 #include <sys/types.h>
 
-#include <optional>
 #include <string>
 
 namespace virelo::test {
@@ -38,18 +37,6 @@ class SoundServer {
   pid_t pid_ = -1;
   bool paused_ = false;
   std::string address_;
-};
-
-// Points PULSE_SERVER somewhere while it lives, then restores the previous value or its absence.
-class ScopedSoundServer {
- public:
-  explicit ScopedSoundServer(const std::string& address);
-  ~ScopedSoundServer();
-  ScopedSoundServer(const ScopedSoundServer&) = delete;
-  ScopedSoundServer& operator=(const ScopedSoundServer&) = delete;
-
- private:
-  std::optional<std::string> previous_;
 };
 
 }  // namespace virelo::test

@@ -136,17 +136,4 @@ XvfbServer& SharedXvfb() {
   return server;
 }
 
-ScopedDisplay::ScopedDisplay(const std::string& display) {
-  if (const char* previous = std::getenv("DISPLAY")) previous_ = previous;
-  setenv("DISPLAY", display.c_str(), 1);
-}
-
-ScopedDisplay::~ScopedDisplay() {
-  if (previous_) {
-    setenv("DISPLAY", previous_->c_str(), 1);
-  } else {
-    unsetenv("DISPLAY");
-  }
-}
-
 }  // namespace virelo::test

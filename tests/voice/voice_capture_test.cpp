@@ -15,6 +15,7 @@
 #include "engine/voice/grammar.h"
 #include "tests/support/files.h"
 #include "tests/support/run_command.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/sound_server.h"
 #include "tests/voice/voice_run_fixture.h"
 
@@ -64,7 +65,7 @@ class VoiceCaptureTest : public VoiceRunTest {
     return Clock::now() - start;
   }
 
-  ScopedSoundServer address_{SoundServer::AddressIn(program() + "/sound")};
+  ScopedEnvironment address_{"PULSE_SERVER", SoundServer::AddressIn(program() + "/sound")};
   std::optional<SoundServer> server_;
 };
 

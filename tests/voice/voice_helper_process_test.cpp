@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/files.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb.h"
@@ -55,7 +56,7 @@ TEST(VoiceHelperProcess, EndsWithTheEngine) {
   TempFolder standin;
   TempFolder sound;
   setenv("VIRELO_STANDIN_FOLDER", standin.path().c_str(), 1);
-  ScopedSoundServer noServer(SoundServer::AddressIn(sound.path()));
+  ScopedEnvironment noServer("PULSE_SERVER", SoundServer::AddressIn(sound.path()));
 
   for (const int signal : {SIGTERM, SIGKILL}) {
     SCOPED_TRACE(signal == SIGTERM ? "asked to stop" : "killed");
