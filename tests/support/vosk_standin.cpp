@@ -10,7 +10,8 @@
 // Without that folder it touches no file, and with VIRELO_STANDIN_ANSWER set every block finishes
 // an utterance with that final result (for benchmarks).
 // A model loads from any existing folder. Built with VIRELO_STANDIN_SET_GRM it also exports
-// vosk_recognizer_set_grm, which the packaged library lacks.
+// vosk_recognizer_set_grm, which the packaged library lacks; built with VIRELO_STANDIN_NO_FIND_WORD
+// it lacks vosk_model_find_word as well.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +75,7 @@ __attribute__((visibility("default"))) void vosk_model_free(VoskModel* model) {
   delete model;
 }
 
+#ifndef VIRELO_STANDIN_NO_FIND_WORD
 __attribute__((visibility("default"))) int vosk_model_find_word(VoskModel*, const char* word) {
   if (folder == nullptr) return 0;
   std::ifstream unknown(Folder() + "/unknown-words");
@@ -82,6 +84,7 @@ __attribute__((visibility("default"))) int vosk_model_find_word(VoskModel*, cons
   }
   return 0;
 }
+#endif
 
 __attribute__((visibility("default"))) VoskRecognizer* vosk_recognizer_new_grm(VoskModel*, float rate, const char* grammar) {
   std::ostringstream line;

@@ -71,7 +71,6 @@ class VoiceCaptureTest : public VoiceRunTest {
 
 TEST_F(VoiceCaptureTest, TheRecogniserGetsThePlayedSamplesInFullBlocksAndTheVocabularyAsItsGrammar) {
   StartSoundServer();
-  PutStandInFile("unknown-words", "siatkę\n");
   UseStandIn();
   StartVoice();
   ASSERT_TRUE(WaitForStatus(kActive));
@@ -86,9 +85,23 @@ TEST_F(VoiceCaptureTest, TheRecogniserGetsThePlayedSamplesInFullBlocksAndTheVoca
 
   EXPECT_EQ(Calls("set_log_level "), std::vector<std::string>{"set_log_level -3"});
   EXPECT_EQ(Calls("model_new "), std::vector<std::string>{"model_new " + program() + "/model"});
-  std::string expected = BuildGrammar(nullptr, nullptr);
-  for (const char* unknown : {"\"pokaż siatkę\",", "\"schowaj siatkę\","}) expected.erase(expected.find(unknown), std::strlen(unknown));
-  EXPECT_EQ(Calls("recognizer_new_grm "), std::vector<std::string>{"recognizer_new_grm 16000 " + expected});
+}
+
+// The grammar is made before the microphone is looked for, so no sound server is needed here.
+TEST_F(VoiceCaptureTest, TheGrammarLeavesOutWordsTheModelDoesNotKnowWhenItCanAsk) {
+  PutStandInFile("unknown-words", "siatkę\n");
+  for (const StandIn standIn : {StandIn::LikeThePackagedLibrary, StandIn::WithoutFindWord}) {
+    std::filesystem::remove(standin() + "/calls.log");
+    UseStandIn(standIn);
+    StartVoice();
+    ASSERT_TRUE(WaitForStatus(kNoMicrophone));
+    std::string grammar = BuildGrammar(nullptr, nullptr);
+    if (standIn != StandIn::WithoutFindWord) {
+      for (const char* unknown : {"\"pokaż siatkę\",", "\"schowaj siatkę\","}) grammar.erase(grammar.find(unknown), std::strlen(unknown));
+    }
+    EXPECT_EQ(Calls("recognizer_new_grm "), std::vector<std::string>{"recognizer_new_grm 16000 " + grammar});
+    SwitchVoiceOff();
+  }
 }
 
 TEST_F(VoiceCaptureTest, FinishedUtterancesReachTheHubAndOthersDoNothing) {
@@ -119,7 +132,7 @@ class VoiceGrammarChangeTest : public VoiceCaptureTest, public ::testing::WithPa
 TEST_P(VoiceGrammarChangeTest, ActivatedWheelsChangeTheGrammarWithinAQuarterSecondWithoutReloadingTheModel) {
   const bool withSetGrammar = GetParam();
   StartSoundServer();
-  UseStandIn(withSetGrammar);
+  UseStandIn(withSetGrammar ? StandIn::WithSetGrammar : StandIn::LikeThePackagedLibrary);
   StartVoice();
   ASSERT_TRUE(WaitForStatus(kActive));
 

@@ -52,13 +52,20 @@ VoiceRunTest::~VoiceRunTest() { StopWorker(Engine().voiceThread, kVoiceStopWaitM
 
 void VoiceRunTest::WriteConfig(const std::string& members) {
   members_ = members;
-  WriteFile(program() + "/config.json", "{\"gazeEnabled\":false,\"voiceEnabled\":true" + members + "}");
+  WriteConfigFile();
 }
 
-void VoiceRunTest::UseStandIn(bool withSetGrammar) {
+void VoiceRunTest::WriteConfigFile() const {
+  WriteFile(program() + "/config.json", "{\"gazeEnabled\":false,\"voiceEnabled\":true" + members_ + standInMembers_ + "}");
+}
+
+void VoiceRunTest::UseStandIn(StandIn standIn) {
+  const char* library = standIn == StandIn::WithSetGrammar    ? VIRELO_STANDIN_SET_GRM_LIBRARY
+                        : standIn == StandIn::WithoutFindWord ? VIRELO_STANDIN_NO_FIND_WORD_LIBRARY
+                                                              : VIRELO_STANDIN_LIBRARY;
   fs::create_directory(fs::path(program()) / "model");
-  WriteConfig(members_ + ",\"voiceModel\":\"model\",\"voiceDllPath\":\"" +
-              std::string(withSetGrammar ? VIRELO_STANDIN_SET_GRM_LIBRARY : VIRELO_STANDIN_LIBRARY) + "\"");
+  standInMembers_ = std::string(",\"voiceModel\":\"model\",\"voiceDllPath\":\"") + library + "\"";
+  WriteConfigFile();
 }
 
 void VoiceRunTest::StartVoice() {

@@ -32,8 +32,9 @@ class VoiceRunTest : public ::testing::Test {
 
   // config.json with voice on, gaze off, and the given members added (",\"voiceModel\":...").
   void WriteConfig(const std::string& members);
-  // The stand-in library, recording into standin(), as voiceDllPath, and a model folder "model".
-  void UseStandIn(bool withSetGrammar = false);
+  enum class StandIn { LikeThePackagedLibrary, WithSetGrammar, WithoutFindWord };
+  // A stand-in library, recording into standin(), as voiceDllPath, and a model folder "model".
+  void UseStandIn(StandIn standIn = StandIn::LikeThePackagedLibrary);
   // Reads the files and starts the voice thread as the engine's start-up does.
   void StartVoice();
   // Switches voice off through config.json and a reload.
@@ -59,7 +60,9 @@ class VoiceRunTest : public ::testing::Test {
  private:
   TempFolder program_;
   TempFolder standin_;
+  void WriteConfigFile() const;
   std::string members_;
+  std::string standInMembers_;
 };
 
 }  // namespace virelo::test
