@@ -40,7 +40,7 @@ install_packages "${packages[@]}"
 # The speech library comes from the npm package vosk. Its tarball is kept in a cache folder, so
 # only the first run needs the registry; without it the program runs and voice says it is missing.
 vosk_version=0.3.39
-vosk_cache="${XDG_CACHE_HOME:-$HOME/.cache}/virelo"
+vosk_cache="${XDG_CACHE_HOME:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache}/virelo"
 vosk_library="$vosk_cache/vosk-$vosk_version/libvosk.so"
 fetch_speech_library() {
   [ -f "$vosk_library" ] && return 0
