@@ -9,7 +9,6 @@
 #include "engine/platform/hotkey.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
-#include "engine/voice/voice_status.h"
 #include "engine/wheel/wheel_view.h"
 
 namespace virelo {
@@ -17,10 +16,11 @@ namespace virelo {
 namespace {
 
 // A reload switches a worker off (status 0) or starts one that is switched on and not held.
-void FollowWorkerSwitch(bool enabled, WorkerSlot& slot, int stopWaitMs, void (*switchedOff)(), void (*start)()) {
+void FollowWorkerSwitch(bool enabled, WorkerSlot& slot, int stopWaitMs, std::atomic<int>& status,
+                        void (*start)()) {
   if (!enabled && WorkerHandleHeld(slot)) {
     StopWorker(slot, stopWaitMs);
-    switchedOff();
+    SetWorkerStatus(status, 0);
   } else if (enabled && !WorkerHandleHeld(slot)) {
     start();
   }
@@ -71,12 +71,10 @@ void OverlayReloadConfig() {
   EngineState& state = Engine();
   LoadConfiguration();
   RebuildPhraseList();
-  FollowWorkerSwitch(
-      state.settings.gazeEnabled, state.gazeThread, kGazeStopWaitMs, [] { Engine().gazeStatus.store(GazeOff); },
-      StartGazeThread);
-  FollowWorkerSwitch(
-      state.settings.voiceEnabled, state.voiceThread, kVoiceStopWaitMs, [] { SetVoiceStatus(VoiceOff); },
-      StartVoiceThread);
+  FollowWorkerSwitch(state.settings.gazeEnabled, state.gazeThread, kGazeStopWaitMs, state.gazeStatus,
+                     StartGazeThread);
+  FollowWorkerSwitch(state.settings.voiceEnabled, state.voiceThread, kVoiceStopWaitMs, state.voiceStatus,
+                     StartVoiceThread);
   if (state.wheelView.visible) DrawWheel();
 }
 

@@ -9,7 +9,6 @@
 #include "engine/platform/hotkey.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
-#include "engine/voice/voice_status.h"
 #include "engine/voice/voice_thread.h"
 
 namespace virelo {
@@ -25,19 +24,33 @@ void LoadConfiguration() {
 
 void StartGazeThread() {
   EngineState& state = Engine();
-  StartWorker(state.gazeThread, state.gazeBody ? state.gazeBody : GazeThread);
+  if (WorkerHandleHeld(state.gazeThread)) return;
+  WorkerBody body = state.gazeBody;
+  if (!body) {
+    // Taken now, on the GUI thread that owns the settings; a reload does not change a running search.
+    GazeLibrarySearch search;
+    search.explicitPath = state.settings.gazeDllPath;
+    search.programFolder = state.programFolder;
+    body = [search = std::move(search)](const std::atomic<bool>& stop) { GazeThread(stop, search); };
+  }
+  // A run queued behind one that outlived its stop is already searching, as far as anyone can see.
+  // Set before the start, so that it never overwrites what a quick run says.
+  const int before = state.gazeStatus.load();
+  SetWorkerStatus(state.gazeStatus, GazeSearching);
+  if (!StartWorker(state.gazeThread, std::move(body))) SetWorkerStatus(state.gazeStatus, before);
 }
 
 void StartVoiceThread() {
   EngineState& state = Engine();
   if (WorkerHandleHeld(state.voiceThread)) return;
-  // Shown at once, also while the new run waits for an old one to end.
-  SetVoiceStatus(VoiceLoading);
   WorkerBody body = state.voiceBody;
   if (!body) {
     body = [settings = CurrentVoiceRunSettings()](const std::atomic<bool>& stop) { VoiceThread(settings, stop); };
   }
-  StartWorker(state.voiceThread, std::move(body));
+  // Shown at once, also while the new run waits for an old one to end.
+  const int before = state.voiceStatus.load();
+  SetWorkerStatus(state.voiceStatus, VoiceLoading);
+  if (!StartWorker(state.voiceThread, std::move(body))) SetWorkerStatus(state.voiceStatus, before);
 }
 
 bool EngineInit() {
@@ -61,7 +74,7 @@ bool EngineInit() {
   if (state.settings.voiceEnabled) {
     StartVoiceThread();
   } else {
-    SetVoiceStatus(VoiceOff);
+    state.voiceStatus.store(VoiceOff);
   }
   return true;
 }

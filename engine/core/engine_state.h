@@ -58,8 +58,6 @@ struct EngineState {
   WorkerSlot voiceThread;
   WorkerBody voiceBody;
   std::atomic<int> voiceStatus{0};
-  // Taken by every write of voiceStatus (engine/voice/voice_status.h).
-  std::mutex voiceStatusLock;
 };
 
 EngineState& Engine();

@@ -7,6 +7,7 @@
 #include "engine/config/text.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
+#include "engine/core/worker_thread.h"
 #include "engine/platform/file_system.h"
 #include "engine/platform/microphone.h"
 #include "engine/voice/dispatch.h"
@@ -14,7 +15,6 @@
 #include "engine/voice/recogniser_host.h"
 #include "engine/voice/result_text.h"
 #include "engine/voice/voice_paths.h"
-#include "engine/voice/voice_status.h"
 
 // The model as the engine knows it: held by the helper, asked about words through it.
 struct VoskModel {
@@ -40,7 +40,7 @@ std::string CurrentGrammar(RecogniserHost& host) {
 std::unique_ptr<Microphone> WaitForMicrophone(const std::atomic<bool>& stop) {
   while (!stop.load()) {
     if (auto microphone = OpenDefaultMicrophone(stop)) return microphone;
-    PublishVoiceStatus(stop, VoiceNoMicrophone);
+    PublishRunStatus(stop, Engine().voiceStatus, VoiceNoMicrophone);
     for (int step = 0; step < kMicrophoneRetrySteps && !stop.load(); ++step) {
       std::this_thread::sleep_for(kMicrophoneRetryStep);
     }
@@ -83,29 +83,29 @@ bool FollowVocabulary(RecogniserHost& host, uint32_t& generation) {
 }
 
 void VoiceThread(const VoiceRunSettings& settings, const std::atomic<bool>& stop) {
-  PublishVoiceStatus(stop, VoiceLoading);
+  PublishRunStatus(stop, Engine().voiceStatus, VoiceLoading);
   RecogniserHost host(JoinPath(settings.programFolder, u"virelo-voice-host"), stop);
   switch (host.LoadLibrary(SpeechLibraryPaths(settings.programFolder, settings.voiceDllPath))) {
     case RecogniserHost::Library::Loaded: break;
-    case RecogniserHost::Library::Missing: PublishVoiceStatus(stop, VoiceNoLibrary); return;
-    default: PublishVoiceStatus(stop, VoiceInitError); return;
+    case RecogniserHost::Library::Missing: PublishRunStatus(stop, Engine().voiceStatus, VoiceNoLibrary); return;
+    default: PublishRunStatus(stop, Engine().voiceStatus, VoiceInitError); return;
   }
   if (!host.LoadModel(ToUtf8(ModelFolder(settings.programFolder, settings.voiceModel)))) {
-    PublishVoiceStatus(stop, VoiceNoModel);
+    PublishRunStatus(stop, Engine().voiceStatus, VoiceNoModel);
     return;
   }
   uint32_t generation = Engine().grammarGeneration.load();
   if (!host.NewRecogniser(CurrentGrammar(host))) {
-    PublishVoiceStatus(stop, VoiceInitError);
+    PublishRunStatus(stop, Engine().voiceStatus, VoiceInitError);
     return;
   }
   // A capture that is lost (a stream error, a device unplugged, a server gone quiet) goes back to
   // waiting for a microphone.
   while (auto microphone = WaitForMicrophone(stop)) {
-    PublishVoiceStatus(stop, VoiceActive);
+    PublishRunStatus(stop, Engine().voiceStatus, VoiceActive);
     switch (Capture(host, *microphone, generation, stop)) {
       case CaptureEnd::Stopped: return;
-      case CaptureEnd::NoRecogniser: PublishVoiceStatus(stop, VoiceInitError); return;
+      case CaptureEnd::NoRecogniser: PublishRunStatus(stop, Engine().voiceStatus, VoiceInitError); return;
       case CaptureEnd::Lost: break;
     }
   }

@@ -8,7 +8,7 @@
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
-#include "engine/voice/voice_status.h"
+#include "engine/core/worker_thread.h"
 #include "tests/voice/voice_run_fixture.h"
 
 namespace virelo::test {
@@ -27,7 +27,7 @@ TEST_F(VoiceRunTest, ARunThatOutlivedItsStopWaitNeverWritesItsStatusAgain) {
     changed.notify_all();
     if (run == 1) {
       changed.wait(lock, [&] { return release; });
-      PublishVoiceStatus(stop, VoiceActive);
+      PublishRunStatus(stop, Engine().voiceStatus, VoiceActive);
     }
   };
   StartVoice();
@@ -37,7 +37,7 @@ TEST_F(VoiceRunTest, ARunThatOutlivedItsStopWaitNeverWritesItsStatusAgain) {
   }
   // Off (the run does not end within the wait), then on again: the new run waits for the old.
   StopWorker(Engine().voiceThread, 10);
-  SetVoiceStatus(VoiceOff);
+  SetWorkerStatus(Engine().voiceStatus, VoiceOff);
   StartVoiceThread();
   EXPECT_EQ(std::u16string(OverlayVoiceStatus()), u"ładowanie modelu…");
   {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/platform/library.h"
+#include "engine/platform/dynamic_library.h"
 #include "engine/voice/host_protocol.h"
 
 namespace {
@@ -40,7 +40,7 @@ VoskRecognizer* recognizer = nullptr;
 
 template <typename Function>
 void Find(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(FindLibraryFunction(library, name));
+  function = reinterpret_cast<Function>(DynamicLibrarySymbol(library, name));
 }
 
 bool ReadAll(char* buffer, size_t size) {
@@ -76,7 +76,7 @@ bool LoadLibrary(std::string_view candidates) {
     const size_t end = candidates.find('\0');
     const std::string path(candidates.substr(0, end));
     candidates.remove_prefix(end == std::string_view::npos ? candidates.size() : end + 1);
-    if (!path.empty()) library = LoadSharedLibrary(path);
+    if (!path.empty()) library = LoadDynamicLibrary(path);
   }
   if (library == nullptr) return Answer(LibraryMissing);
   Find(library, "vosk_set_log_level", speech.setLogLevel);
