@@ -21,6 +21,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libx11-dev libxi-dev libxtst-dev x11-xserver-utils openbox
   # tests: a private sound server and Polish speech to play into it
   pulseaudio pulseaudio-utils espeak-ng
+  # installing and packaging: the desktop entry's checker, the Debian package's library
+  # dependencies, and a minimal Debian to try the package in (tools/try-deb.sh)
+  desktop-file-utils dpkg-dev debootstrap
 )
 
 install_packages() {

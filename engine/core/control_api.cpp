@@ -97,4 +97,6 @@ const char16_t* OverlayVoiceStatus() { return VoiceStatusText(Engine().voiceStat
 
 int OverlayVoicePhraseCount() { return PhraseCount(); }
 
+const char16_t* OverlayConfigFolder() { return EngineConfigFolder().c_str(); }
+
 }  // extern "C"

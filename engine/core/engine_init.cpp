@@ -15,8 +15,7 @@ namespace virelo {
 
 void LoadConfiguration() {
   EngineState& state = Engine();
-  if (state.programFolder.empty()) state.programFolder = ProgramFolder();
-  LoadEngineConfig(state.programFolder, state.settings, state.wheels, state.voiceCommands);
+  LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands);
   state.voiceGlobal.store(state.settings.voiceGlobal);
   state.keyHold.store(state.settings.keyHold);
   state.wheelView.currentWheel = 0;
@@ -30,7 +29,7 @@ void StartGazeThread() {
     // Taken now, on the GUI thread that owns the settings; a reload does not change a running search.
     GazeLibrarySearch search;
     search.explicitPath = state.settings.gazeDllPath;
-    search.programFolder = state.programFolder;
+    search.programFolder = EngineProgramFolder();
     body = [search = std::move(search)](const std::atomic<bool>& stop) { GazeThread(stop, search); };
   }
   // A run queued behind one that outlived its stop is already searching, as far as anyone can see.

@@ -19,9 +19,9 @@ std::vector<std::string> SpeechLibraryPaths(std::u16string_view programFolder, s
   return paths;
 }
 
-std::u16string ModelFolder(std::u16string_view programFolder, std::u16string_view voiceModel) {
+std::u16string ModelFolder(std::u16string_view configFolder, std::u16string_view voiceModel) {
   if (voiceModel.starts_with(u'/')) return std::u16string(voiceModel);
-  return JoinPath(programFolder, voiceModel);
+  return JoinPath(configFolder, voiceModel);
 }
 
 }  // namespace virelo

@@ -66,7 +66,7 @@ CaptureEnd Capture(RecogniserHost& host, Microphone& microphone, uint32_t& gener
 
 VoiceRunSettings CurrentVoiceRunSettings() {
   const EngineState& engine = Engine();
-  return {engine.programFolder, engine.settings.voiceModel, engine.settings.voiceDllPath};
+  return {EngineProgramFolder(), EngineConfigFolder(), engine.settings.voiceModel, engine.settings.voiceDllPath};
 }
 
 void RecogniseBlock(RecogniserHost& host, std::span<const uint8_t> block, const std::atomic<bool>& stop) {
@@ -90,7 +90,7 @@ void VoiceThread(const VoiceRunSettings& settings, const std::atomic<bool>& stop
     case RecogniserHost::Library::Missing: PublishRunStatus(stop, Engine().voiceStatus, VoiceNoLibrary); return;
     default: PublishRunStatus(stop, Engine().voiceStatus, VoiceInitError); return;
   }
-  if (!host.LoadModel(ToUtf8(ModelFolder(settings.programFolder, settings.voiceModel)))) {
+  if (!host.LoadModel(ToUtf8(ModelFolder(settings.configFolder, settings.voiceModel)))) {
     PublishRunStatus(stop, Engine().voiceStatus, VoiceNoModel);
     return;
   }

@@ -12,7 +12,8 @@ class RecogniserHost;
 // The settings a voice run works with, taken when it is started: later changes wait for the
 // next run.
 struct VoiceRunSettings {
-  std::u16string programFolder;
+  std::u16string programFolder;  // the library and the helper
+  std::u16string configFolder;   // a relatively named model
   std::u16string voiceModel;
   std::u16string voiceDllPath;
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "engine/config/text.h"
 #include "engine/core/control_api.h"
 #include "engine/core/engine_state.h"
 #include "tests/support/engine_fixture.h"
@@ -30,6 +31,8 @@ std::u16string Status() { return OverlayGazeStatus(); }
 
 class GazeEngineTest : public test::EngineTest {
  protected:
+  // The stand-in is installed where the engine looks for its libraries.
+  GazeEngineTest() { Engine().programFolder = FromUtf8(folder_.path()); }
   ~GazeEngineTest() override {
     // No run may outlive the test process's engine state.
     tracker_.Say("release");

@@ -84,7 +84,7 @@ TEST_F(VoiceCaptureTest, TheRecogniserGetsThePlayedSamplesInFullBlocksAndTheVoca
   for (const std::string& call : Calls("accept ")) EXPECT_EQ(call, "accept 3200");
 
   EXPECT_EQ(Calls("set_log_level "), std::vector<std::string>{"set_log_level -3"});
-  EXPECT_EQ(Calls("model_new "), std::vector<std::string>{"model_new " + program() + "/model"});
+  EXPECT_EQ(Calls("model_new "), std::vector<std::string>{"model_new " + config() + "/model"});
 }
 
 // The grammar is made before the microphone is looked for, so no sound server is needed here.
@@ -136,11 +136,11 @@ TEST_P(VoiceGrammarChangeTest, ActivatedWheelsChangeTheGrammarWithinAQuarterSeco
   StartVoice();
   ASSERT_TRUE(WaitForStatus(kActive));
 
-  WriteFile(program() + "/poczta.json",
+  WriteFile(config() + "/poczta.json",
             R"({"wheels":[{"name":"Poczta","actions":[{"name":"Poczta","voice":"Otwórz Pocztę","key":"1"}]}]})");
   const char* replaced = withSetGrammar ? "set_grm " : "recognizer_new_grm ";
   const auto start = Clock::now();
-  ASSERT_TRUE(OverlayActivateWheelFile(FromUtf8(program() + "/poczta.json").c_str()));
+  ASSERT_TRUE(OverlayActivateWheelFile(FromUtf8(config() + "/poczta.json").c_str()));
   ASSERT_TRUE(WaitUntil([&] {
     const auto calls = Calls(replaced);
     return !calls.empty() && calls.back().find("\"otwórz pocztę\"") != std::string::npos;

@@ -44,6 +44,7 @@ VoiceRunTest::VoiceRunTest() {
   fs::copy_file(fs::path(VIRELO_PROGRAM_FOLDER) / "virelo-voice-host", fs::path(program()) / "virelo-voice-host");
   setenv("VIRELO_STANDIN_FOLDER", standin().c_str(), 1);
   Engine().programFolder = FromUtf8(program());
+  Engine().configFolder = FromUtf8(config());
   AttachEventLoop(Collect);
   WriteConfig("");
 }
@@ -56,14 +57,14 @@ void VoiceRunTest::WriteConfig(const std::string& members) {
 }
 
 void VoiceRunTest::WriteConfigFile() const {
-  WriteFile(program() + "/config.json", "{\"gazeEnabled\":false,\"voiceEnabled\":true" + members_ + standInMembers_ + "}");
+  WriteFile(config() + "/config.json", "{\"gazeEnabled\":false,\"voiceEnabled\":true" + members_ + standInMembers_ + "}");
 }
 
 void VoiceRunTest::UseStandIn(StandIn standIn) {
   const char* library = standIn == StandIn::WithSetGrammar    ? VIRELO_STANDIN_SET_GRM_LIBRARY
                         : standIn == StandIn::WithoutFindWord ? VIRELO_STANDIN_NO_FIND_WORD_LIBRARY
                                                               : VIRELO_STANDIN_LIBRARY;
-  fs::create_directory(fs::path(program()) / "model");
+  fs::create_directory(fs::path(config()) / "model");
   standInMembers_ = std::string(",\"voiceModel\":\"model\",\"voiceDllPath\":\"") + library + "\"";
   WriteConfigFile();
 }
@@ -75,7 +76,7 @@ void VoiceRunTest::StartVoice() {
 }
 
 void VoiceRunTest::SwitchVoiceOff() {
-  WriteFile(program() + "/config.json", "{\"gazeEnabled\":false,\"voiceEnabled\":false}");
+  WriteFile(config() + "/config.json", "{\"gazeEnabled\":false,\"voiceEnabled\":false}");
   OverlayReloadConfig();
 }
 

@@ -20,7 +20,7 @@ struct PostedMessage {
 };
 
 // A voice run of the engine in this test process, with a fresh program folder that holds
-// virelo-voice-host. What the run posts to the main window is collected in posted(). Each test
+// virelo-voice-host and a configuration folder of its own. What the run posts to the main window is collected in posted(). Each test
 // runs in a process of its own, so the engine's one state starts new every time.
 class VoiceRunTest : public ::testing::Test {
  public:
@@ -55,10 +55,12 @@ class VoiceRunTest : public ::testing::Test {
   bool StandInFileExists(const std::string& name) const;
 
   const std::string& program() const { return program_.path(); }
+  const std::string& config() const { return config_.path(); }
   const std::string& standin() const { return standin_.path(); }
 
  private:
   TempFolder program_;
+  TempFolder config_;
   TempFolder standin_;
   void WriteConfigFile() const;
   std::string members_;

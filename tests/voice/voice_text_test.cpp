@@ -27,11 +27,12 @@ TEST(ResultText, IsTheFirstTextMembersQuotedValueUnchanged) {
   for (const auto& c : cases) EXPECT_EQ(ResultText(c.result), c.text) << c.result;
 }
 
-TEST(ModelFolder, AbsoluteIsUnchangedAndAnythingElseIsInTheProgramFolder) {
-  EXPECT_EQ(ModelFolder(u"/opt/virelo", u"/home/ala/modele/pl"), u"/home/ala/modele/pl");
-  EXPECT_EQ(ModelFolder(u"/opt/virelo", u"vosk-model-small-pl-0.22"), u"/opt/virelo/vosk-model-small-pl-0.22");
-  EXPECT_EQ(ModelFolder(u"/opt/virelo", u"C:model"), u"/opt/virelo/C:model");
-  EXPECT_EQ(ModelFolder(u"/opt/virelo", u""), u"/opt/virelo/");
+TEST(ModelFolder, AbsoluteIsUnchangedAndAnythingElseIsInTheConfigurationFolder) {
+  const std::u16string folder = u"/home/ala/.config/virelo";
+  EXPECT_EQ(ModelFolder(folder, u"/home/ala/modele/pl"), u"/home/ala/modele/pl");
+  EXPECT_EQ(ModelFolder(folder, u"vosk-model-small-pl-0.22"), folder + u"/vosk-model-small-pl-0.22");
+  EXPECT_EQ(ModelFolder(folder, u"C:model"), folder + u"/C:model");
+  EXPECT_EQ(ModelFolder(folder, u""), folder + u"/");
 }
 
 TEST(SpeechLibraryPaths, VoiceDllPathThenTheProgramFolderThenTheSystemSearch) {
