@@ -94,6 +94,10 @@ bool SoundServer::Control(const std::string& arguments) const {
   return RunCommand("pactl --server=" + Quoted(address_) + " " + arguments + " >/dev/null 2>&1").exitCode == 0;
 }
 
+std::string SoundServer::Query(const std::string& arguments) const {
+  return RunCommand("pactl --server=" + Quoted(address_) + " " + arguments + " 2>/dev/null").output;
+}
+
 bool SoundServer::Play(const std::string& rawFile) const {
   return RunCommand("pacat --server=" + Quoted(address_) +
                     " --playback --raw --rate=16000 --channels=1 --format=s16le --device=virelo_speaker " +

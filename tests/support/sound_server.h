@@ -25,6 +25,8 @@ class SoundServer {
 
   // Runs a pactl command (for example "set-default-source virelo_microphone"); true on success.
   bool Control(const std::string& arguments) const;
+  // What a pactl command printed.
+  std::string Query(const std::string& arguments) const;
   // Plays raw 16 kHz mono s16le samples into the sink and returns when they have been played.
   bool Play(const std::string& rawFile) const;
   // Freezes and thaws the daemon, a server that stops delivering.

@@ -5,7 +5,8 @@
 //   audio.raw      every audio byte it was given, in order
 //   result         when present at an accept, taken (removed) and answered as the final result
 //   crash          when present at an accept, removed, then the process dies of a fault
-//   slow           when present, every accept that finishes an utterance takes 500 ms first
+//   slow           when present, every accept that finishes an utterance first takes the
+//                  milliseconds it holds (500 when empty)
 //   unknown-words  words, one a line, that the model does not know
 // Without that folder it touches no file, and with VIRELO_STANDIN_ANSWER set every block finishes
 // an utterance with that final result (for benchmarks).
@@ -47,7 +48,13 @@ bool Take(const std::string& name, std::string& content) {
   return true;
 }
 
-bool Exists(const std::string& name) { return folder != nullptr && access((Folder() + "/" + name).c_str(), F_OK) == 0; }
+bool Read(const std::string& name, std::string& content) {
+  if (folder == nullptr) return false;
+  std::ifstream in(Folder() + "/" + name);
+  if (!in) return false;
+  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
 
 }  // namespace
 
@@ -109,7 +116,8 @@ __attribute__((visibility("default"))) int vosk_recognizer_accept_waveform(VoskR
   std::string ignored;
   if (Take("crash", ignored)) raise(SIGSEGV);
   if (!Take("result", recognizer->result)) return 0;
-  if (Exists("slow")) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::string slow;
+  if (Read("slow", slow)) std::this_thread::sleep_for(std::chrono::milliseconds(slow.empty() ? 500 : std::stoi(slow)));
   return 1;
 }
 

@@ -237,6 +237,21 @@ TEST_F(VoiceCaptureTest, AStandInThatCrashesInsideAcceptLeavesTheEngineListening
   EXPECT_EQ(posted(), (std::vector<PostedMessage>{{WM_OVERLAY_COMMAND, CmdShowWheel, 0}}));
 }
 
+// Audio waits in the server while the recogniser is busy; that is no silence of the microphone.
+TEST_F(VoiceCaptureTest, ARecogniserBusyForLongerThanTheSilenceLimitKeepsTheCapture) {
+  StartSoundServer();
+  UseStandIn();
+  StartVoice();
+  ASSERT_TRUE(WaitForStatus(kActive));
+  const std::string capture = server_->Query("list short source-outputs");
+  ASSERT_FALSE(capture.empty());
+  PutStandInFile("slow", "2500");
+  ASSERT_TRUE(FinishUtterance(R"({"text" : "pokaż koło"})"));
+  const size_t blocks = Calls("accept ").size();
+  ASSERT_TRUE(WaitUntil([&] { return Calls("accept ").size() >= blocks + 5; }));
+  EXPECT_EQ(server_->Query("list short source-outputs"), capture) << "the capture was opened again";
+}
+
 TEST_F(VoiceCaptureTest, AnUtteranceFinishedAfterTheStopIsNotDispatched) {
   StartSoundServer();
   UseStandIn();

@@ -68,18 +68,20 @@ class PulseMicrophone final : public Microphone {
         streamState() != PA_STREAM_READY) {
       return false;
     }
-    lastAudio_ = Clock::now();
     return true;
   }
 
   Wait WaitForBlock(int timeoutMs) override {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!blocks_[nextOut_].done) {
-      if (Broken()) return Wait::Lost;
+      if (Broken() || silentFor_ >= kSilenceLimit) return Wait::Lost;
       const auto now = Clock::now();
-      if (now - lastAudio_ >= kSilenceLimit) return Wait::Lost;
       if (now >= deadline) return Wait::TimedOut;
+      // Only time spent waiting counts as silence: audio that queued up while the caller was busy
+      // is still there to be read.
+      audioArrived_ = false;
       if (!Iterate(std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count())) return Wait::Lost;
+      if (!audioArrived_) silentFor_ += Clock::now() - now;
     }
     return Wait::BlockReady;
   }
@@ -171,7 +173,8 @@ class PulseMicrophone final : public Microphone {
     const void* data = nullptr;
     size_t size = 0;
     while (pa_stream_readable_size(stream_) > 0 && pa_stream_peek(stream_, &data, &size) == 0 && size > 0) {
-      lastAudio_ = Clock::now();
+      audioArrived_ = true;
+      silentFor_ = Clock::duration::zero();
       // A hole (no data) in the stream is passed over.
       if (data != nullptr) Record(static_cast<const uint8_t*>(data), size);
       pa_stream_drop(stream_);
@@ -201,7 +204,8 @@ class PulseMicrophone final : public Microphone {
   int filling_ = 0;
   int nextOut_ = 0;
   int handedOut_ = -1;
-  Clock::time_point lastAudio_;
+  bool audioArrived_ = false;
+  Clock::duration silentFor_{};
 };
 
 }  // namespace
