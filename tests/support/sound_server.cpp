@@ -1,13 +1,10 @@
 #include "tests/support/sound_server.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -16,6 +13,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/run_command.h"
+#include "tests/support/server_process.h"
 
 namespace virelo::test {
 
@@ -48,31 +46,11 @@ SoundServer::SoundServer(const std::string& folder, DefaultSource source) : addr
             "set-default-source " +
                 std::string(source == DefaultSource::Microphone ? "virelo_microphone" : "virelo_speaker.monitor") + "\n");
 
-  std::vector<std::string> args = {"pulseaudio", "-n", "-F", script, "--daemonize=no", "--exit-idle-time=-1",
-                                   "--use-pid-file=no", "--disable-shm=yes"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> environment = {"HOME=" + home, "XDG_RUNTIME_DIR=" + runtime, "PATH=/usr/bin:/bin"};
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  const bool verbose = Verbose();
-  const pid_t parent = getpid();
-  pid_ = fork();
-  if (pid_ == 0) {
-    // The daemon must not outlive a test process that crashes before it can stop it.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-    if (!verbose) {
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-    }
-    execve("/usr/bin/pulseaudio", argv.data(), envp.data());
-    _exit(127);
-  }
+  ServerLaunch launch;
+  launch.args = {"pulseaudio", "-n", "-F", script, "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes"};
+  launch.environment = {"HOME=" + home, "XDG_RUNTIME_DIR=" + runtime, "PATH=/usr/bin:/bin"};
+  launch.verbose = Verbose();
+  pid_ = StartServerProcess(std::move(launch));
   if (pid_ < 0) throw std::runtime_error("cannot start pulseaudio");
   const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
   while (!Control("info")) {
@@ -106,27 +84,16 @@ bool SoundServer::Play(const std::string& rawFile) const {
 }
 
 void SoundServer::Pause() {
-  if (pid_ > 0 && kill(pid_, SIGSTOP) == 0) paused_ = true;
+  if (pid_ > 0) kill(pid_, SIGSTOP);
 }
 
 void SoundServer::Resume() {
-  if (pid_ > 0 && kill(pid_, SIGCONT) == 0) paused_ = false;
+  if (pid_ > 0) kill(pid_, SIGCONT);
 }
 
 void SoundServer::Stop() {
   if (pid_ <= 0) return;
-  if (paused_) Resume();
-  kill(pid_, SIGTERM);
-  for (int i = 0; i < 500; ++i) {
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = -1;
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(pid_, SIGKILL);
-  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  StopServerProcess(pid_, std::chrono::seconds(5));
   pid_ = -1;
 }
 

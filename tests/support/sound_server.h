@@ -37,7 +37,6 @@ class SoundServer {
   void Stop();
 
   pid_t pid_ = -1;
-  bool paused_ = false;
   std::string address_;
 };
 
