@@ -111,7 +111,7 @@ TEST_F(VoiceCaptureTest, FinishedUtterancesReachTheHubAndOthersDoNothing) {
   ASSERT_TRUE(WaitForStatus(kActive));
   const struct {
     const char* result;
-    std::vector<PostedMessage> posted;
+    std::vector<HubMessage> posted;
   } cases[] = {
       {R"({"text" : "pokaż siatkę"})", {{WM_OVERLAY_COMMAND, CmdShowGrid, 0}}},
       {R"({"text" : "[unk]"})", {}},
@@ -152,7 +152,7 @@ TEST_P(VoiceGrammarChangeTest, ActivatedWheelsChangeTheGrammarWithinAQuarterSeco
   posted().clear();
   ASSERT_TRUE(FinishUtterance(R"({"text" : "otwórz pocztę"})"));
   DeliverPosted();
-  EXPECT_EQ(posted(), (std::vector<PostedMessage>{{WM_OVERLAY_RUN_ACTION, 0, 0}}));
+  EXPECT_EQ(posted(), (std::vector<HubMessage>{{WM_OVERLAY_RUN_ACTION, 0, 0}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutSetGrammar, VoiceGrammarChangeTest, ::testing::Bool(),
@@ -234,7 +234,7 @@ TEST_F(VoiceCaptureTest, AStandInThatCrashesInsideAcceptLeavesTheEngineListening
   posted().clear();
   ASSERT_TRUE(FinishUtterance(R"({"text" : "pokaż koło"})"));
   DeliverPosted();
-  EXPECT_EQ(posted(), (std::vector<PostedMessage>{{WM_OVERLAY_COMMAND, CmdShowWheel, 0}}));
+  EXPECT_EQ(posted(), (std::vector<HubMessage>{{WM_OVERLAY_COMMAND, CmdShowWheel, 0}}));
 }
 
 // Audio waits in the server while the recogniser is busy; that is no silence of the microphone.

@@ -35,8 +35,8 @@ void Collect(uint32_t message, intptr_t wParam, intptr_t lParam) {
 
 }  // namespace
 
-std::vector<PostedMessage>& VoiceRunTest::posted() {
-  static std::vector<PostedMessage> messages;
+std::vector<HubMessage>& VoiceRunTest::posted() {
+  static std::vector<HubMessage> messages;
   return messages;
 }
 

@@ -12,11 +12,11 @@
 
 namespace virelo::test {
 
-struct PostedMessage {
+struct HubMessage {
   uint32_t message;
   intptr_t wParam;
   intptr_t lParam;
-  bool operator==(const PostedMessage&) const = default;
+  bool operator==(const HubMessage&) const = default;
 };
 
 // A voice run of the engine in this test process, with a fresh program folder that holds
@@ -24,7 +24,7 @@ struct PostedMessage {
 // runs in a process of its own, so the engine's one state starts new every time.
 class VoiceRunTest : public ::testing::Test {
  public:
-  static std::vector<PostedMessage>& posted();
+  static std::vector<HubMessage>& posted();
 
  protected:
   VoiceRunTest();
