@@ -45,7 +45,6 @@ VoiceRunTest::VoiceRunTest() {
   setenv("VIRELO_STANDIN_FOLDER", standin().c_str(), 1);
   Engine().programFolder = FromUtf8(program());
   Engine().configFolder = FromUtf8(config());
-  AttachEventLoop(Collect);
   WriteConfig("");
 }
 
@@ -70,6 +69,7 @@ void VoiceRunTest::UseStandIn(StandIn standIn) {
 }
 
 void VoiceRunTest::StartVoice() {
+  AttachEventLoop(Collect);
   LoadConfiguration();
   RebuildPhraseList();
   StartVoiceThread();

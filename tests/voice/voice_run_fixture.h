@@ -35,7 +35,8 @@ class VoiceRunTest : public ::testing::Test {
   enum class StandIn { LikeThePackagedLibrary, WithSetGrammar, WithoutFindWord };
   // A stand-in library, recording into standin(), as voiceDllPath, and a model folder "model".
   void UseStandIn(StandIn standIn = StandIn::LikeThePackagedLibrary);
-  // Reads the files and starts the voice thread as the engine's start-up does.
+  // Reads the files and starts the voice thread as the engine's start-up does; what it posts is
+  // collected in posted().
   void StartVoice();
   // Switches voice off through config.json and a reload.
   void SwitchVoiceOff();
