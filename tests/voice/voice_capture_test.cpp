@@ -17,6 +17,8 @@
 #include "tests/support/run_command.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/sound_server.h"
+#include "tests/support/x_test_client.h"
+#include "tests/support/xvfb.h"
 #include "tests/voice/voice_run_fixture.h"
 
 namespace virelo::test {
@@ -125,6 +127,26 @@ TEST_F(VoiceCaptureTest, FinishedUtterancesReachTheHubAndOthersDoNothing) {
     DeliverPosted();
     EXPECT_EQ(posted(), c.posted) << c.result;
   }
+}
+
+// The whole road, with the engine started as the panel starts it: the sound server, the
+// recogniser, the hub and the grid's window.
+TEST_F(VoiceCaptureTest, SayingPokazSiatkeLaysTheGrid) {
+  XvfbServer xvfb;
+  ScopedDisplay display(xvfb);
+  StartSoundServer();
+  UseStandIn();
+  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(WaitForStatus(kActive));
+  XTestClient client(xvfb.display());
+  auto gridShown = [&] {
+    const auto windows = client.WindowsOfClass("RadialOverlayGrid");
+    return windows.size() == 1 && windows[0].mapped;
+  };
+  ASSERT_FALSE(gridShown());
+  PutStandInFile("result", R"({"text" : "pokaż siatkę"})");
+  EXPECT_TRUE(WaitUntil(gridShown));
+  OverlayEngineStop();
 }
 
 class VoiceGrammarChangeTest : public VoiceCaptureTest, public ::testing::WithParamInterface<bool> {};
