@@ -249,8 +249,10 @@ TEST_F(VoiceCaptureTest, AStandInThatCrashesInsideAcceptLeavesTheEngineListening
   StartVoice();
   ASSERT_TRUE(WaitForStatus(kActive));
   PutStandInFile("crash");
-  ASSERT_TRUE(WaitUntil([&] { return Calls("model_new ").size() == 2; })) << "the helper was not started again";
-  EXPECT_EQ(Calls("recognizer_new_grm ").size(), 2u);
+  // Started again with the model loaded again and a recogniser with the same grammar.
+  ASSERT_TRUE(WaitUntil([&] { return Calls("recognizer_new_grm ").size() == 2; })) << "the helper was not started again";
+  EXPECT_EQ(Calls("model_new ").size(), 2u);
+  EXPECT_EQ(Calls("recognizer_new_grm ")[0], Calls("recognizer_new_grm ")[1]);
   EXPECT_EQ(std::u16string(OverlayVoiceStatus()), kActive);
 
   posted().clear();
