@@ -1,7 +1,5 @@
 // virelo-engine run as a user runs it, from a program folder of its own.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,7 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <string>
+#include <memory>
 #include <thread>
 
 #include "tests/support/files.h"
@@ -39,32 +37,6 @@ int WaitForExit(pid_t pid) {
   return -1;
 }
 
-// The first line the process writes, within 10 seconds.
-std::string ReadLine(int fd) {
-  std::string line;
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
-    pollfd readable{fd, POLLIN, 0};
-    if (poll(&readable, 1, 100) <= 0) continue;
-    char buffer[64];
-    const ssize_t count = read(fd, buffer, sizeof buffer);
-    if (count <= 0) break;
-    line.append(buffer, static_cast<size_t>(count));
-  }
-  return line.substr(0, line.find('\n'));
-}
-
-// Kills the engine should a check fail before it is stopped, so no test outlives its run.
-struct KilledAtExit {
-  pid_t pid = -1;
-  ~KilledAtExit() {
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
 TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
   virelo::test::XvfbServer xvfb;
   virelo::test::ScopedDisplay display(xvfb);
@@ -76,27 +48,20 @@ TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
 
   const std::string program = folder.path() + "/virelo-engine";
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  int out[2];
-  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  ASSERT_EQ(spawned, 0);
-  KilledAtExit engine{pid};
-  // The line comes once the engine has started: a look at the toggle key before that could take
-  // it from the engine.
-  EXPECT_EQ(ReadLine(out[0]), "virelo-engine running");
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  // An assertion that ends the test early must not leave the engine running.
+  const std::unique_ptr<pid_t, void (*)(pid_t*)> engine(&pid, [](pid_t* running) {
+    if (*running != -1 && kill(*running, SIGKILL) == 0) waitpid(*running, nullptr, 0);
+  });
 
   virelo::test::XTestClient client(xvfb.display());
   ASSERT_TRUE(WaitFor([&] { return client.WindowsOfClass("RadialOverlayWheel").size() == 1; }));
   EXPECT_EQ(virelo::test::ReadFile(folder.path() + "/voice.json").substr(0, 1), "{");
 
   const xcb_keycode_t x = client.KeycodeOf(0x78);
-  ASSERT_TRUE(WaitFor([&] { return !client.GrabKey(x); })) << "the engine holds the toggle key";
+  // Probing with a grab that is kept would take the key from an engine that has not grabbed it yet.
+  ASSERT_TRUE(WaitFor([&] { return !client.KeyIsFree(x); })) << "the engine holds the toggle key";
   client.FakeKey(x, true);
   client.FakeKey(x, false);
   EXPECT_TRUE(WaitFor([&] { return client.WindowsOfClass("RadialOverlayWheel").at(0).mapped; }));
@@ -106,8 +71,7 @@ TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
 
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   const int exitCode = WaitForExit(pid);
-  if (exitCode != -1) engine.pid = -1;
-  close(out[0]);
+  if (exitCode != -1) pid = -1;
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(WaitFor([&] { return client.GrabKey(x); }));
 }
