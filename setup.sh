@@ -10,6 +10,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   # engine: X11 windows, keyboard, mouse, synthetic input and the GLib main loop
   libxcb1-dev libxcb-xkb-dev libxcb-shape0-dev libxcb-xinput-dev libxcb-randr0-dev libxcb-xtest0-dev
+  libxcb-xfixes0-dev
   libxkbcommon-dev libxkbcommon-x11-dev libglib2.0-dev
   # engine: wheel drawing, icons, text and shared-memory pushes; a font for when Segoe UI is missing
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libxcb-shm0-dev fonts-dejavu-core
@@ -19,6 +20,8 @@ packages=(
   libpulse-dev
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libx11-dev libxi-dev libxtst-dev x11-xserver-utils openbox
+  # tests: a compositing manager, to see the overlays with and without one
+  xcompmgr
   # tests: a private sound server and Polish speech to play into it
   pulseaudio pulseaudio-utils espeak-ng
   # installing and packaging: the desktop entry's checker, the Debian package's library
