@@ -123,10 +123,11 @@ void XTestClient::MovePointer(int x, int y) {
   WaitForServer();
 }
 
-xcb_window_t XTestClient::CreateRecordingWindow(int x, int y, int width, int height) {
+xcb_window_t XTestClient::CreateRecordingWindow(int x, int y, int width, int height,
+                                               std::optional<uint32_t> background) {
   const xcb_window_t window = xcb_generate_id(connection_);
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-  const uint32_t values[] = {screen->white_pixel, 1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+  const uint32_t values[] = {background.value_or(screen->white_pixel), 1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
   xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, static_cast<int16_t>(x), static_cast<int16_t>(y),
                     static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);

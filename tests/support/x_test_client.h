@@ -46,8 +46,9 @@ class XTestClient {
   void FakeButton(uint8_t button, bool press);
   void MovePointer(int x, int y);
 
-  // A plain window of ours that records the button presses it receives.
-  xcb_window_t CreateRecordingWindow(int x, int y, int width, int height);
+  // A plain window of ours that records the button presses it receives, white unless given
+  // another background pixel.
+  xcb_window_t CreateRecordingWindow(int x, int y, int width, int height, std::optional<uint32_t> background = {});
   // Asks for the map notifications of every top-level window.
   void WatchMaps();
   // Reads this client's events for a while and hands each to visit.

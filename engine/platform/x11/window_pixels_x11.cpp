@@ -1,12 +1,15 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/platform/window_pixels.h"
+#include "engine/platform/x11/opaque_picture.h"
 #include "engine/platform/x11/x_context.h"
 
 namespace virelo {
@@ -25,57 +28,52 @@ void WaitUntilServerRead(PixelBuffer& buffer) {
   buffer.readPending = false;
 }
 
-void Release(PixelBuffer& buffer) {
-  if (buffer.segment != 0) {
-    xcb_shm_detach(X().connection.get(), buffer.segment);
-    shmdt(buffer.pixels);
-    buffer.segment = 0;
+void Release(PictureMemory& memory) {
+  if (memory.segment != 0) {
+    xcb_shm_detach(X().connection.get(), memory.segment);
+    shmdt(memory.pixels);
   }
-  buffer.own.clear();
-  buffer.own.shrink_to_fit();
-  buffer.pixels = nullptr;
-  buffer.presented = false;
+  memory = PictureMemory{};
 }
 
-bool AttachSharedMemory(PixelBuffer& buffer, size_t bytes) {
+bool AttachSharedMemory(PictureMemory& memory, size_t bytes) {
   xcb_connection_t* c = X().connection.get();
   if (!X().shm) return false;
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (id < 0) return false;
-  void* memory = shmat(id, nullptr, 0);
+  void* attached = shmat(id, nullptr, 0);
   const xcb_shm_seg_t segment = xcb_generate_id(c);
   const XReply<xcb_generic_error_t> error(
-      memory == reinterpret_cast<void*>(-1) ? nullptr : xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 0)));
+      attached == reinterpret_cast<void*>(-1) ? nullptr
+                                              : xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 0)));
   // Marked for removal at once: the segment goes when both sides have detached, even after a crash.
   shmctl(id, IPC_RMID, nullptr);
-  if (memory == reinterpret_cast<void*>(-1)) return false;
+  if (attached == reinterpret_cast<void*>(-1)) return false;
   if (error) {
     // A server on another machine cannot see our memory.
-    shmdt(memory);
+    shmdt(attached);
     return false;
   }
-  buffer.segment = segment;
-  buffer.pixels = static_cast<uint32_t*>(memory);
+  memory.segment = segment;
+  memory.pixels = static_cast<uint32_t*>(attached);
   return true;
 }
 
-void Allocate(PixelBuffer& buffer, int width, int height) {
+void Allocate(PictureMemory& memory, int width, int height) {
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  if (!AttachSharedMemory(buffer, count * 4)) {
-    buffer.own.assign(count, 0);
-    buffer.pixels = buffer.own.data();
+  if (!AttachSharedMemory(memory, count * 4)) {
+    memory.own.assign(count, 0);
+    memory.pixels = memory.own.data();
   }
-  buffer.width = width;
-  buffer.height = height;
 }
 
-void Push(PixelBuffer& buffer, xcb_window_t window) {
+void Push(PixelBuffer& buffer, const PictureMemory& memory, xcb_window_t window) {
   xcb_connection_t* c = X().connection.get();
   const auto width = static_cast<uint16_t>(buffer.width);
   const auto height = static_cast<uint16_t>(buffer.height);
-  if (buffer.segment != 0) {
+  if (memory.segment != 0) {
     buffer.lastPushSequence = xcb_shm_put_image(c, window, buffer.gc, width, height, 0, 0, width, height, 0, 0, 32,
-                                                XCB_IMAGE_FORMAT_Z_PIXMAP, 1, buffer.segment, 0)
+                                                XCB_IMAGE_FORMAT_Z_PIXMAP, 1, memory.segment, 0)
                                   .sequence;
     buffer.readPending = true;
   } else {
@@ -88,11 +86,63 @@ void Push(PixelBuffer& buffer, xcb_window_t window) {
       const xcb_void_cookie_t band =
           xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, buffer.gc, width, static_cast<uint16_t>(rows), 0,
                         static_cast<int16_t>(top), 0, 32, static_cast<uint32_t>(rows * rowBytes),
-                        reinterpret_cast<const uint8_t*>(buffer.pixels + static_cast<size_t>(top) * width));
+                        reinterpret_cast<const uint8_t*>(memory.pixels + static_cast<size_t>(top) * width));
       if (top == 0) buffer.lastPushSequence = band.sequence;
     }
   }
-  xcb_flush(c);
+}
+
+// A shape of many rectangles goes in as many requests as the server's request size needs.
+void SetBoundingShape(const std::vector<xcb_rectangle_t>& shape, xcb_window_t window) {
+  xcb_connection_t* c = X().connection.get();
+  const size_t perRequest = (static_cast<size_t>(xcb_get_maximum_request_length(c)) * 4 - 16) / sizeof(xcb_rectangle_t);
+  size_t sent = 0;
+  do {
+    const size_t count = std::min(perRequest, shape.size() - sent);
+    xcb_shape_rectangles(c, sent == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0, static_cast<uint32_t>(count),
+                         shape.data() + sent);
+    sent += count;
+  } while (sent < shape.size());
+}
+
+bool SameShape(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const xcb_rectangle_t& r, const xcb_rectangle_t& s) {
+    return r.x == s.x && r.y == s.y && r.width == s.width && r.height == s.height;
+  });
+}
+
+// Without a compositing manager the window shows its opaque picture inside the shape of it; the
+// shape is given again only when it changed.
+void ShowOpaque(PixelBuffer& buffer, xcb_window_t window) {
+  if (!buffer.opaqueMade) {
+    WaitUntilServerRead(buffer);
+    if (buffer.opaque.pixels == nullptr) Allocate(buffer.opaque, buffer.width, buffer.height);
+    std::vector<xcb_rectangle_t> shape;
+    MakeOpaquePicture(buffer.drawn.pixels, buffer.opaque.pixels, buffer.width, buffer.height, shape);
+    buffer.opaqueMade = true;
+    if (buffer.shaped && !SameShape(shape, buffer.shape)) buffer.shaped = false;
+    buffer.shape.swap(shape);
+  }
+  if (!buffer.shaped) {
+    SetBoundingShape(buffer.shape, window);
+    buffer.shaped = true;
+  }
+  Push(buffer, buffer.opaque, window);
+}
+
+// Puts the picture on the window as the desktop shows it now.
+void Show(PixelBuffer& buffer, xcb_window_t window) {
+  if (X().compositing) {
+    if (buffer.shaped) {
+      xcb_shape_mask(X().connection.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
+      buffer.shaped = false;
+    }
+    Push(buffer, buffer.drawn, window);
+  } else {
+    ShowOpaque(buffer, window);
+  }
+  xcb_flush(X().connection.get());
 }
 
 }  // namespace
@@ -105,7 +155,7 @@ void OnEngineWindowExposed(const xcb_generic_event_t* event) {
   for (const EngineWindow window : {EngineWindow::Wheel, EngineWindow::Overlay}) {
     EngineWindowState& state = WindowState(window);
     if (expose->window != state.id || !state.mapped || !state.pixels.presented) continue;
-    if (AtOrAfter(event->full_sequence, state.pixels.lastPushSequence)) Push(state.pixels, state.id);
+    if (AtOrAfter(event->full_sequence, state.pixels.lastPushSequence)) Show(state.pixels, state.id);
   }
 }
 
@@ -113,22 +163,33 @@ void OnPixelsRead(const xcb_generic_event_t* event) {
   const auto* done = reinterpret_cast<const xcb_shm_completion_event_t*>(event);
   for (EngineWindowState& window : X().windows) {
     PixelBuffer& buffer = window.pixels;
-    if (buffer.segment == done->shmseg && AtOrAfter(event->full_sequence, buffer.lastPushSequence)) {
-      buffer.readPending = false;
-    }
+    const bool ours = done->shmseg == buffer.drawn.segment || done->shmseg == buffer.opaque.segment;
+    if (ours && AtOrAfter(event->full_sequence, buffer.lastPushSequence)) buffer.readPending = false;
   }
+}
+
+// A compositing manager that comes or goes changes how the shown pictures must be given.
+void OnCompositorChanged(const xcb_generic_event_t* event) {
+  const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+  if (notify->selection != X().atoms.compositorSelection) return;
+  const bool compositing =
+      notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && notify->owner != XCB_WINDOW_NONE;
+  if (compositing == X().compositing) return;
+  X().compositing = compositing;
+  for (const EngineWindow window : {EngineWindow::Wheel, EngineWindow::Overlay}) PushPresentedPixels(window);
 }
 
 void PushPresentedPixels(EngineWindow window) {
   EngineWindowState& state = WindowState(window);
-  if (state.pixels.presented && state.pixels.pixels != nullptr) Push(state.pixels, state.id);
+  if (state.mapped && state.pixels.presented && state.pixels.drawn.pixels != nullptr) Show(state.pixels, state.id);
 }
 
 void ReleaseWindowPixels() {
   xcb_connection_t* c = X().connection.get();
   for (EngineWindowState& window : X().windows) {
     WaitUntilServerRead(window.pixels);
-    Release(window.pixels);
+    Release(window.pixels.drawn);
+    Release(window.pixels.opaque);
     if (window.pixels.gc != 0) xcb_free_gc(c, window.pixels.gc);
     window.pixels = PixelBuffer{};
   }
@@ -137,28 +198,34 @@ void ReleaseWindowPixels() {
 WindowPixels AcquireWindowPixels(EngineWindow window, int width, int height) {
   const xcb_window_t id = WindowState(window).id;
   xcb_connection_t* c = X().connection.get();
-  if (id == XCB_WINDOW_NONE || c == nullptr || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) {
+  if (id == XCB_WINDOW_NONE || c == nullptr || width <= 0 || height <= 0 || width > 0x7FFF || height > 0x7FFF) {
     return {};
   }
   PixelBuffer& buffer = BufferOf(window);
   WaitUntilServerRead(buffer);
-  if (buffer.pixels == nullptr || buffer.width != width || buffer.height != height) {
-    Release(buffer);
-    Allocate(buffer, width, height);
+  if (buffer.drawn.pixels == nullptr || buffer.width != width || buffer.height != height) {
+    Release(buffer.drawn);
+    Release(buffer.opaque);
+    buffer.presented = false;
+    Allocate(buffer.drawn, width, height);
+    buffer.width = width;
+    buffer.height = height;
   }
   if (buffer.gc == 0) {
     buffer.gc = xcb_generate_id(c);
     xcb_create_gc(c, buffer.gc, id, 0, nullptr);
   }
-  return {buffer.pixels, width, height, width * 4};
+  // The caller draws anew.
+  buffer.opaqueMade = false;
+  return {buffer.drawn.pixels, width, height, width * 4};
 }
 
 void PresentWindowPixels(EngineWindow window) {
   EngineWindowState& state = WindowState(window);
-  if (state.pixels.pixels == nullptr || state.id == XCB_WINDOW_NONE) return;
+  if (state.pixels.drawn.pixels == nullptr || state.id == XCB_WINDOW_NONE) return;
   state.pixels.presented = true;
   // A hidden window gets its picture when it is shown.
-  if (state.mapped) Push(state.pixels, state.id);
+  PushPresentedPixels(window);
 }
 
 }  // namespace virelo

@@ -1,6 +1,7 @@
 #include <glib.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 // xcb's XKB header names a structure member "explicit", a keyword in C++.
 #define explicit explicit_
 #include <xcb/xkb.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -70,12 +72,30 @@ void DeliverToHandler(const xcb_generic_event_t* event) {
 constexpr struct {
   xcb_atom_t XAtoms::*atom;
   std::string_view name;
+  bool perScreen = false;  // the name ends in the number of the engine's screen
 } kAtomNames[] = {
     {&XAtoms::netWmName, "_NET_WM_NAME"},
     {&XAtoms::utf8String, "UTF8_STRING"},
     {&XAtoms::netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
     {&XAtoms::netActiveWindow, "_NET_ACTIVE_WINDOW"},
+    {&XAtoms::compositorSelection, "_NET_WM_CM_S", true},
 };
+
+// Asks to hear of every change of the compositing manager's selection owner, then who owns it
+// now; an owner that comes in between is told by an event.
+std::optional<xcb_get_selection_owner_cookie_t> FollowCompositor(XContext& x) {
+  xcb_connection_t* c = x.connection.get();
+  if (x.atoms.compositorSelection == XCB_ATOM_NONE) return std::nullopt;
+  if (x.xfixes) {
+    // The server takes XFixes requests only after the client has said which version it speaks.
+    xcb_discard_reply(c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION).sequence);
+    xcb_xfixes_select_selection_input(c, x.root, x.atoms.compositorSelection,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  }
+  return xcb_get_selection_owner(c, x.atoms.compositorSelection);
+}
 
 // What the backend asks of the server once: its atoms and extensions. All questions go out
 // before the first answer is awaited.
@@ -83,9 +103,11 @@ void AskOnce(XContext& x) {
   xcb_connection_t* c = x.connection.get();
   xcb_intern_atom_cookie_t atoms[std::size(kAtomNames)];
   for (size_t i = 0; i < std::size(kAtomNames); ++i) {
-    atoms[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(kAtomNames[i].name.size()), kAtomNames[i].name.data());
+    std::string name(kAtomNames[i].name);
+    if (kAtomNames[i].perScreen) name += std::to_string(x.screenNumber);
+    atoms[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.data());
   }
-  for (xcb_extension_t* extension : {&xcb_shm_id, &xcb_randr_id, &xcb_xkb_id}) {
+  for (xcb_extension_t* extension : {&xcb_shm_id, &xcb_randr_id, &xcb_xkb_id, &xcb_xfixes_id}) {
     xcb_prefetch_extension_data(c, extension);
   }
   for (size_t i = 0; i < std::size(kAtomNames); ++i) {
@@ -97,8 +119,12 @@ void AskOnce(XContext& x) {
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
   const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
   const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+  const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
   x.shm = shm != nullptr && shm->present;
   if (x.shm) x.shmCompletionEvent = static_cast<uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
+  x.xfixes = xfixes != nullptr && xfixes->present;
+  if (x.xfixes) x.selectionOwnerEvent = static_cast<uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+  const std::optional<xcb_get_selection_owner_cookie_t> compositor = FollowCompositor(x);
   // The server answers monitor requests only to clients that announced RandR 1.5.
   std::optional<xcb_randr_query_version_cookie_t> randrVersion;
   if (randr != nullptr && randr->present) randrVersion = xcb_randr_query_version(c, 1, 5);
@@ -113,6 +139,10 @@ void AskOnce(XContext& x) {
   const xcb_get_property_cookie_t wmCheck =
       xcb_get_property(c, 0, x.root, x.atoms.netSupportingWmCheck, XCB_ATOM_WINDOW, 0, 1);
   x.wmCheckWindow = WindowInProperty(HoldReply(xcb_get_property_reply(c, wmCheck, nullptr)).get());
+  if (compositor) {
+    const auto owner = HoldReply(xcb_get_selection_owner_reply(c, *compositor, nullptr));
+    x.compositing = owner && owner->owner != XCB_WINDOW_NONE;
+  }
   if (randrVersion) {
     const auto version = HoldReply(xcb_randr_query_version_reply(c, *randrVersion, nullptr));
     x.randrMonitors = version && (version->major_version > 1 || version->minor_version >= 5);
@@ -126,6 +156,7 @@ void FillEventHandlers(XContext& x) {
   x.handlers[XCB_EXPOSE] = OnEngineWindowExposed;
   x.handlers[XCB_MAPPING_NOTIFY] = OnKeyboardMappingChanged;
   if (x.shm) x.handlers[x.shmCompletionEvent & 0x7F] = OnPixelsRead;
+  if (x.xfixes) x.handlers[x.selectionOwnerEvent & 0x7F] = OnCompositorChanged;
 }
 
 void DestroySource(GSource*& source) {
@@ -149,6 +180,7 @@ bool OpenEngineDisplay() {
   for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
   if (it.rem == 0) return false;
   x.connection = std::move(opened);
+  x.screenNumber = screenNumber;
   x.screen = it.data;
   x.root = it.data->root;
   AskOnce(x);
@@ -177,8 +209,9 @@ void CloseEngineDisplay() {
   x.screen = nullptr;
   x.root = XCB_WINDOW_NONE;
   x.atoms = {};
-  x.shm = x.randrMonitors = false;
-  x.shmCompletionEvent = 0;
+  x.shm = x.randrMonitors = x.xfixes = x.compositing = false;
+  x.shmCompletionEvent = x.selectionOwnerEvent = 0;
+  x.screenNumber = 0;
   std::fill(std::begin(x.handlers), std::end(x.handlers), nullptr);
   x.leftPressHandler = nullptr;
   x.hotkey.reset();

@@ -27,18 +27,32 @@ struct XAtoms {
   xcb_atom_t utf8String = XCB_ATOM_NONE;
   xcb_atom_t netSupportingWmCheck = XCB_ATOM_NONE;
   xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
+  // The selection a compositing manager of the engine's screen owns: _NET_WM_CM_S<screen>.
+  xcb_atom_t compositorSelection = XCB_ATOM_NONE;
 };
 
 using XEventHandler = void (*)(const xcb_generic_event_t* event);
+
+// Memory of one picture: a shared memory segment when the server could attach one, else memory
+// of our own.
+struct PictureMemory {
+  uint32_t* pixels = nullptr;
+  xcb_shm_seg_t segment = 0;
+  std::vector<uint32_t> own;
+};
 
 // The picture of one engine window.
 struct PixelBuffer {
   int width = 0;
   int height = 0;
-  uint32_t* pixels = nullptr;
-  // A shared memory segment when the server could attach one, else memory of our own.
-  xcb_shm_seg_t segment = 0;
-  std::vector<uint32_t> own;
+  // Premultiplied, as drawn: what a compositing manager blends onto the desktop.
+  PictureMemory drawn;
+  // Without a compositing manager: the drawn picture's pixels of alpha at least one half, opaque
+  // and straight, and the window's bounding shape, the set of those pixels.
+  PictureMemory opaque;
+  bool opaqueMade = false;  // opaque and shape are made from what drawn holds now
+  std::vector<xcb_rectangle_t> shape;
+  bool shaped = false;  // the server has shape as the window's bounding shape
   xcb_gcontext_t gc = 0;
   // The server reads shared memory when it gets to the request, not when it is sent; it says so
   // with a completion event.
@@ -103,14 +117,21 @@ struct XContext {
 
   XConnection connection;
   GSource* source = nullptr;
+  int screenNumber = 0;
   xcb_screen_t* screen = nullptr;
   xcb_window_t root = XCB_WINDOW_NONE;
   XAtoms atoms;
-  // Extensions: whether the server shares memory, answers monitor requests (RandR 1.5), and the
-  // type number of the shared-memory completion event.
+  // Extensions: whether the server shares memory, answers monitor requests (RandR 1.5), tells of
+  // selection owners (XFixes), and the type numbers of the shared-memory completion and the
+  // selection owner events.
   bool shm = false;
   bool randrMonitors = false;
+  bool xfixes = false;
   uint8_t shmCompletionEvent = 0;
+  uint8_t selectionOwnerEvent = 0;
+  // A compositing manager blends the windows onto the desktop; without one the server shows
+  // their pixel values as they are.
+  bool compositing = false;
   // Every event of the engine's connection goes to the handler of its type.
   XEventHandler handlers[128] = {};
 
@@ -152,6 +173,7 @@ void OnEngineWindowPress(const xcb_generic_event_t* event);
 void OnEngineWindowExposed(const xcb_generic_event_t* event);
 void OnPixelsRead(const xcb_generic_event_t* event);
 void OnKeyboardMappingChanged(const xcb_generic_event_t* event);
+void OnCompositorChanged(const xcb_generic_event_t* event);
 // Opens the pointer-holding connection and its sources, and closes them again.
 bool OpenPointerHoldConnection();
 void ClosePointerHoldConnection();
