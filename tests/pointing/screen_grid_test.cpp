@@ -15,6 +15,7 @@
 #include "engine/core/hub.h"
 #include "engine/core/messages.h"
 #include "engine/platform/screen.h"
+#include "tests/support/compositing_manager.h"
 #include "tests/support/files.h"
 #include "tests/support/input_recorder.h"
 #include "tests/support/temp_folder.h"
@@ -151,7 +152,13 @@ TEST_F(ScreenGridTest, AClickOnTheShownGridReachesTheWindowBelow) {
   EXPECT_TRUE(Overlay().mapped);
 }
 
-TEST_F(ScreenGridTest, TheDrawnCellsNumbersAndOutlines) {
+// A compositing manager blends the overlay's own pixels, so they are the drawn picture as it is.
+class ScreenGridWithCompositorTest : public ScreenGridTest {
+ protected:
+  test::CompositingManager compositor_{xvfb_.display()};
+};
+
+TEST_F(ScreenGridWithCompositorTest, TheDrawnCellsNumbersAndOutlines) {
   client_.MovePointer(960, 540);
   Command(CmdShowGrid);
   ASSERT_TRUE(OverlayCovers(0, 0, 1920, 1080));

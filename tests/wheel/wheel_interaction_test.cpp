@@ -12,6 +12,7 @@
 #include "engine/platform/focus.h"
 #include "engine/platform/screen.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/compositing_manager.h"
 #include "tests/support/engine_settle.h"
 #include "tests/support/physical_mouse.h"
 
@@ -174,7 +175,9 @@ TEST_F(WheelInteractionTest, TheArrowsPageBothWays) {
   EXPECT_TRUE(OverlayIsWheelVisible());
 }
 
+// With a compositing manager the wheel's whole box takes clicks.
 TEST_F(WheelInteractionTest, AnXTestClickOnTheWheelWindowChoosesToo) {
+  test::CompositingManager compositor(xvfb_.display());
   Start();
   Show();
   Steer(-120, 0);  // segment 3: a
@@ -191,6 +194,32 @@ TEST_F(WheelInteractionTest, AnXTestClickOnTheWheelWindowChoosesToo) {
   };
   ASSERT_TRUE(test::PumpUntil([&] { return keys().size() >= 2; }));
   EXPECT_EQ(keys(), (std::vector<std::string>{Key('+', kKeysymA), Key('-', kKeysymA)}));
+}
+
+// Without one the wheel is cut to its picture, and a click where it shows nothing reaches the
+// window below, as a click on transparent pixels of a layered window does on Windows.
+TEST_F(WheelInteractionTest, WithoutACompositorAnXTestClickChoosesOnTheWheelsPictureOnly) {
+  Start();
+  Show();
+  Steer(-120, 0);  // segment 3: a
+  const test::WindowFacts wheel = WheelWindow();
+  client_.MovePointer(wheel.x + 294, wheel.y + 230);  // the centre hole
+  client_.FakeButton(1, true);
+  client_.FakeButton(1, false);
+  EXPECT_EQ(test::Describe(recorder_.WaitFor(2)), (std::vector<std::string>{"+b1", "-b1"}));
+  EXPECT_TRUE(OverlayIsWheelVisible());
+
+  client_.MovePointer(wheel.x + 294 + 145, wheel.y + 230 + 60);  // segment 1
+  client_.FakeButton(1, true);
+  client_.FakeButton(1, false);
+  ASSERT_TRUE(test::PumpUntil([&] { return !OverlayIsWheelVisible(); }));
+  auto keys = [&] {
+    std::vector<std::string> seen = test::Describe(recorder_.ReadFor(10));
+    std::erase(seen, "-b1");
+    return seen;
+  };
+  ASSERT_TRUE(test::PumpUntil([&] { return keys().size() >= 3; }));
+  EXPECT_EQ(keys(), (std::vector<std::string>{"+b1", Key('+', kKeysymA), Key('-', kKeysymA)}));
 }
 
 TEST_F(WheelInteractionTest, TheFocusedWindowKeepsTheFocusUnlessTakeFocusIsOn) {

@@ -21,6 +21,7 @@
 #include "engine/wheel/wheel_drawing.h"
 #include "engine/wheel/wheel_geometry.h"
 #include "engine/wheel/wheel_view.h"
+#include "tests/support/compositing_manager.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/images.h"
@@ -222,7 +223,11 @@ void DrawAndShowTheWheel(test::XTestClient& client) {
   ExpectWindowShowsTheWheel(client);
 }
 
-class WheelWindowTest : public test::EngineTest {};
+// A compositing manager blends the window's own pixels, so they are the drawn picture as it is.
+class WheelWindowTest : public test::EngineTest {
+ protected:
+  test::CompositingManager compositor_{xvfb_.display()};
+};
 
 TEST_F(WheelWindowTest, TheWindowShowsEachDrawnPictureWithItsAlpha) {
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(client_.connection(), &xcb_shm_id);
@@ -233,6 +238,7 @@ TEST_F(WheelWindowTest, TheWindowShowsEachDrawnPictureWithItsAlpha) {
 TEST(WheelWindowWithoutSharedMemory, TheWindowStillShowsEachDrawnPicture) {
   test::XvfbServer xvfb({"-extension", "MIT-SHM"});
   test::ScopedDisplay display(xvfb);
+  test::CompositingManager compositor(xvfb.display());
   test::XTestClient client(xvfb.display());
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(client.connection(), &xcb_shm_id);
   ASSERT_TRUE(shm == nullptr || !shm->present);
