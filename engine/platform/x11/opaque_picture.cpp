@@ -27,6 +27,12 @@ uint32_t OpaqueStraight(uint32_t pixel) {
          Straight(pixel & 0xFF, factor);
 }
 
+bool AnyHalfOpaque(const uint32_t* eight) {
+  uint32_t any = 0;
+  for (int i = 0; i < 8; ++i) any |= eight[i];
+  return any >= kHalfAlpha;
+}
+
 bool SameRuns(const xcb_rectangle_t* a, const xcb_rectangle_t* b, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     if (a[i].x != b[i].x || a[i].width != b[i].width) return false;
@@ -48,12 +54,21 @@ void MakeOpaquePicture(const uint32_t* picture, uint32_t* opaque, int width, int
     uint32_t* out = opaque + offset;
     const size_t rowStart = shape.size();
     for (int x = 0; x < width;) {
+      // Most of a picture is cut away; eight pixels are passed over at once.
+      while (x + 8 <= width && !AnyHalfOpaque(in + x)) x += 8;
+      if (x == width) break;
       if (in[x] < kHalfAlpha) {
         ++x;
         continue;
       }
       const int runStart = x;
-      for (; x < width && in[x] >= kHalfAlpha; ++x) out[x] = OpaqueStraight(in[x]);
+      while (x < width && in[x] >= kHalfAlpha) {
+        // Fills are mostly of one colour: a pixel's answer holds for the same pixels after it.
+        const uint32_t pixel = in[x], shown = OpaqueStraight(pixel);
+        do {
+          out[x++] = shown;
+        } while (x < width && in[x] == pixel);
+      }
       shape.push_back({static_cast<int16_t>(runStart), static_cast<int16_t>(row), static_cast<uint16_t>(x - runStart), 1});
     }
     const size_t runs = shape.size() - rowStart;
