@@ -4,5 +4,6 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  return virelo::runPanel(app);
+  // Resolved before start-up makes the program folder the current one.
+  return virelo::runPanel(app, virelo::wheelsFileArgument(app.arguments()));
 }

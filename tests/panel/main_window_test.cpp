@@ -121,7 +121,7 @@ class MainWindowTest : public QObject {
     QVERIFY(show != nullptr);
     QCOMPARE(show->objectName(), QStringLiteral("Primary"));
     QCOMPARE(show->minimumHeight(), 38);
-    QCOMPARE(window.findChild<WheelPreview*>()->minimumSize(), QSize(240, 240));
+    QCOMPARE(StartPreview(&window)->minimumSize(), QSize(240, 240));
   }
 
   void beforeTheEngineRunsTheCardsShowNoWheels() {
@@ -130,7 +130,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(CardValue(&window, QStringLiteral("Komendy głosowe"))->text(),
              QString::fromUtf16(OverlayVoiceStatus()) + QStringLiteral(" · 0 fraz"));
     QCOMPARE(CardValue(&window, QStringLiteral("Konfiguracja kół"))->text(), QStringLiteral("0 koło(a)"));
-    QCOMPARE(window.findChild<WheelPreview*>()->segmentCount(), 2);
+    QCOMPARE(StartPreview(&window)->segmentCount(), 2);
   }
 
   void theCardsAndThePreviewFollowTheEngine() {
@@ -146,12 +146,12 @@ class MainWindowTest : public QObject {
       QCOMPARE(CardValue(&window, QStringLiteral("Komendy głosowe"))->text(),
                QStringLiteral("wyłączony (voiceEnabled = false) · %1 fraz").arg(OverlayVoicePhraseCount()));
       QCOMPARE(CardValue(&window, QStringLiteral("Konfiguracja kół"))->text(), QStringLiteral("5 koło(a)"));
-      QCOMPARE(window.findChild<WheelPreview*>()->segmentCount(), 10);
+      QCOMPARE(StartPreview(&window)->segmentCount(), 10);
 
       QVERIFY(OverlayActivateWheelFile(reinterpret_cast<const char16_t*>(ProgramFile("other.json").utf16())));
       QTRY_COMPARE_WITH_TIMEOUT(CardValue(&window, QStringLiteral("Konfiguracja kół"))->text(),
                                 QStringLiteral("20 koło(a)"), 5000);
-      QCOMPARE(window.findChild<WheelPreview*>()->segmentCount(), 24);
+      QCOMPARE(StartPreview(&window)->segmentCount(), 24);
     }
     OverlayEngineStop();
   }
@@ -214,7 +214,7 @@ class MainWindowTest : public QObject {
     MainWindow window(updates_);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* preview = window.findChild<WheelPreview*>();
+    auto* preview = StartPreview(&window);
     const Theme fluent = findTheme(QStringLiteral("fluent")), neon = findTheme(QStringLiteral("neon")),
                 pro = findTheme(QStringLiteral("pro"));
     QCOMPARE(PreviewPixel(preview, 0.5, 0.5), fluent.baseColor.rgb());
