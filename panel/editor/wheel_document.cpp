@@ -149,8 +149,10 @@ bool WheelDocument::save(QString* error) {
   }
   const QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
   // The old file is replaced only by a complete new one: a full disk leaves it as it was.
+  // Unbuffered, because a commit does not notice a buffer that could not be written out whole.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+      !file.commit())
     return fail(error, translated("Nie można zapisać pliku %1").arg(path));
   return true;
 }
