@@ -4,6 +4,7 @@
 
 class QFrame;
 class QLabel;
+class QWidget;
 
 namespace virelo {
 
@@ -11,5 +12,11 @@ namespace virelo {
 // given, receives the value's label so that its text can change later.
 QFrame* makeStatusCard(const QString& title, const QString& value, const QString& valueRole,
                        QLabel** valueLabel = nullptr);
+
+// A label whose style role is role.
+QLabel* makeRoleLabel(const QString& text, const char* role);
+
+// A framed card around content.
+QFrame* makeCard(QWidget* content);
 
 }  // namespace virelo
