@@ -1,5 +1,3 @@
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -11,6 +9,7 @@
 #include <QTest>
 
 #include "panel/editor/wheel_document.h"
+#include "tests/panel/file_size_limit.h"
 #include "tests/panel/panel_test_main.h"
 
 namespace virelo {
@@ -19,6 +18,7 @@ using panel::Action;
 using panel::Step;
 using panel::StepKind;
 using panel::WheelDocument;
+using test::FileSizeLimit;
 
 namespace {
 
@@ -62,27 +62,6 @@ QString Describe(const WheelDocument& document) {
   return (document.wheelsLayout ? QStringLiteral("wheels: ") : QStringLiteral("actions: ")) +
          wheels.join(QStringLiteral(" "));
 }
-
-// A lower limit on the size of files this process writes, for as long as it lives; going past it
-// fails the write instead of ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    savedHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, savedHandler_);
-  }
-
- private:
-  rlimit saved_;
-  sighandler_t savedHandler_;
-};
 
 // A wheel with a hold step, a colour and an open step, as a person writes it. (Literals stay on
 // one line each: moc cannot read raw strings that span lines.)
