@@ -1,10 +1,9 @@
 #include "panel/config_folder.h"
 
-#include "panel/program_folder.h"
+#include "engine/core/control_api.h"
 
 namespace virelo {
 
-// The engine keeps its files in the program folder.
-QString configFolder() { return programFolder(); }
+QString configFolder() { return QString::fromUtf16(OverlayConfigFolder()); }
 
 }  // namespace virelo
