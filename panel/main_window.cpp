@@ -61,6 +61,8 @@ MainWindow::MainWindow(UpdateChecker& updates, QWidget* parent) : QMainWindow(pa
   setCentralWidget(central);
 
   tray_ = makeTrayIcon(this, [this] { quitProgram(); });
+  // Quitting closes the visible windows first; that close must not ask again.
+  qApp->installEventFilter(this);
   refreshStatus();
   auto* statusTimer = new QTimer(this);
   connect(statusTimer, &QTimer::timeout, this, &MainWindow::refreshStatus);
@@ -94,7 +96,16 @@ void MainWindow::refreshStatus() {
   preview_->setSegmentCount(std::max(2, 2 * wheels));
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == qApp && event->type() == QEvent::Quit) quitting_ = true;
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (quitting_) {
+    event->accept();
+    return;
+  }
   // The icon counts only where a notification area shows it: without one a hidden window could
   // never come back, while this copy would keep any other from starting.
   if (tray_ && tray_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {

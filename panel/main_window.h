@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class QCloseEvent;
+class QEvent;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
@@ -27,6 +28,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void refreshStatus();
@@ -44,6 +46,8 @@ class MainWindow : public QMainWindow {
   QLabel* gazeStatusLabel_ = nullptr;
   QLabel* voiceStatusLabel_ = nullptr;
   QLabel* wheelsLabel_ = nullptr;
+  // The application is ending: its windows close without asking anything.
+  bool quitting_ = false;
 };
 
 }  // namespace virelo

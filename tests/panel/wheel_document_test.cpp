@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "panel/editor/wheel_document.h"
+#include "tests/panel/editor_support.h"
 #include "tests/panel/file_size_limit.h"
 #include "tests/panel/panel_test_main.h"
 
@@ -19,19 +20,10 @@ using panel::Step;
 using panel::StepKind;
 using panel::WheelDocument;
 using test::FileSizeLimit;
+using test::ReadBytes;
+using test::WriteBytes;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QString KindName(StepKind kind) {
   switch (kind) {

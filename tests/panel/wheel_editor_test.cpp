@@ -26,6 +26,7 @@
 #include "panel/editor/wheel_preview.h"
 #include "panel/theme.h"
 #include "tests/panel/dialog_driver.h"
+#include "tests/panel/editor_support.h"
 #include "tests/panel/file_size_limit.h"
 #include "tests/panel/panel_lookup.h"
 #include "tests/panel/panel_test_main.h"
@@ -37,34 +38,12 @@ using namespace test;
 
 namespace {
 
-template <typename Widget>
-Widget* Named(QWidget* root, const char* name) {
-  auto* widget = root->findChild<Widget*>(QString::fromLatin1(name));
-  if (!widget) qFatal("no widget named %s", name);
-  return widget;
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write");
-}
-
 void WritePng(const QString& path) {
   QDir().mkpath(QFileInfo(path).path());
   QImage image(16, 16, QImage::Format_ARGB32);
   image.fill(Qt::darkGreen);
   image.save(path, "PNG");
 }
-
-void RememberFile(const QString& path) { QSettings("Virelo", "UI").setValue("lastWheelFile", path); }
-
-QString RememberedFile() { return QSettings("Virelo", "UI").value("lastWheelFile").toString(); }
 
 QAbstractButton* ButtonWithToolTip(QWidget* root, const QString& toolTip) {
   for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
@@ -87,20 +66,6 @@ QStringList ListTexts(QListWidget* list) {
   QStringList texts;
   for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
   return texts;
-}
-
-struct MessageSeen {
-  QString caption;
-  QString text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-// Answers the next message box with button, noting what it said.
-void AnswerMessage(MessageSeen& seen, QMessageBox::StandardButton button = QMessageBox::Ok) {
-  WhenShown<QMessageBox>([&seen, button](QMessageBox* box) {
-    seen = {box->windowTitle(), box->text(), box->icon()};
-    box->button(button)->click();
-  });
 }
 
 // A wheels file of one wheel "Praca" with a function using all members, and a nameless one.
@@ -184,7 +149,7 @@ class WheelEditorTest : public QObject {
   }
 
   void withoutAFileTheEditingButtonsDoNothing() {
-    RememberFile(folder_->filePath(QStringLiteral("gone.json")));
+    RememberWheelFile(folder_->filePath(QStringLiteral("gone.json")));
     WheelEditorPage page;
     QCOMPARE(Named<QLabel>(&page, "fileLabel")->text(), QStringLiteral("(nie wczytano pliku)"));
     for (const char* text : {"Zapisz", "Zapisz jako…", "Aktywuj", "+ koło", "+ funkcja", "Usuń"})
@@ -199,7 +164,7 @@ class WheelEditorTest : public QObject {
   }
 
   void theLastFileOpensWithItsFirstFunctionSelected() {
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     QCOMPARE(Named<QLabel>(&page, "fileLabel")->text(), path_);
     auto* tree = Named<QTreeWidget>(&page, "tree");
@@ -242,7 +207,7 @@ class WheelEditorTest : public QObject {
 
   void aFirstWheelWithoutFunctionsIsSelectedItself() {
     WriteBytes(path_, R"({"wheels": [{"name": "Pusty", "actions": []}]})");
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     auto* tree = Named<QTreeWidget>(&page, "tree");
     QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
@@ -252,7 +217,7 @@ class WheelEditorTest : public QObject {
 
   void aRememberedFileThatDoesNotLoadIsReportedWhileThePageIsBuilt() {
     WriteBytes(path_, "{ not json");
-    RememberFile(path_);
+    RememberWheelFile(path_);
     MessageSeen seen;
     AnswerMessage(seen);
     WheelEditorPage page;
@@ -263,7 +228,7 @@ class WheelEditorTest : public QObject {
   }
 
   void typingANameMarksTheFileAndTheTreeAndPreviewFollow() {
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     auto* name = Named<QLineEdit>(&page, "nameEdit");
     auto* tree = Named<QTreeWidget>(&page, "tree");
@@ -282,7 +247,7 @@ class WheelEditorTest : public QObject {
 
   void aDelayBeyondItsRangeIsShownLimitedAndStoredOnlyWhenEdited() {
     WriteBytes(path_, R"({"actions": [{"name": "F", "delay": 5000}]})");
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     QCOMPARE(Named<QSpinBox>(&page, "delaySpin")->value(), 2000);
     QCOMPARE(page.document().wheels[0].actions[0].delay, 5000);
@@ -294,7 +259,7 @@ class WheelEditorTest : public QObject {
 
   void theStepEditorWritesStepsWithinTheirLimits() {
     WriteBytes(path_, R"({"actions": [{"name": "F", "steps": [{"key": "a"}, {"key": "b", "action": "hold", "value": 40}]}]})");
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     auto* steps = Named<QListWidget>(&page, "stepList");
     auto* kind = Named<QComboBox>(&page, "kindCombo");
@@ -374,7 +339,7 @@ class WheelEditorTest : public QObject {
   }
 
   void theKeyBoxKeepsItsSuggestions() {
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     auto* key = Named<QComboBox>(&page, "keyCombo");
     key->lineEdit()->clear();
@@ -401,7 +366,7 @@ class WheelEditorTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, styleSheet);
     WriteBytes(path_, QStringLiteral(R"({"actions": [{"name": "F", "color": "%1"}]})").arg(color).toUtf8());
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     auto* button = Named<QPushButton>(&page, "colorButton");
     QCOMPARE(button->text(), text);
@@ -409,7 +374,7 @@ class WheelEditorTest : public QObject {
   }
 
   void theColourDialogChoosesOrGivesBackTheDefault() {
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     auto* button = Named<QPushButton>(&page, "colorButton");
     QColor offered;
@@ -442,7 +407,7 @@ class WheelEditorTest : public QObject {
   void anIconIsPickedFromTheFoldersIcons() {
     WritePng(folder_->filePath(QStringLiteral("elsewhere/icons/arrow.left.png")));
     WritePng(ProgramFile(QStringLiteral("icons/program.png")));
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     QStringList offered;
     WhenShown<IconPickerDialog>([&](IconPickerDialog* picker) {
@@ -470,7 +435,7 @@ class WheelEditorTest : public QObject {
 
   void wheelsAndFunctionsAreAddedAndRemoved() {
     WriteBytes(path_, WheelsFile(3));
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     auto* tree = Named<QTreeWidget>(&page, "tree");
     QString proposed, label, title;
@@ -523,7 +488,7 @@ class WheelEditorTest : public QObject {
 
   void aNewFunctionGoesToTheFirstWheelWhenNoneIsSelected() {
     WriteBytes(path_, R"({"actions": []})");
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     auto* tree = Named<QTreeWidget>(&page, "tree");
     tree->setCurrentItem(nullptr);
@@ -534,7 +499,7 @@ class WheelEditorTest : public QObject {
 
   void theArrowsBesideTheTreeMoveTheSelectedFunction() {
     WriteBytes(path_, R"({"wheels": [{"name": "K", "actions": [{"name": "A"}, {"name": "B"}, {"name": "C"}]}]})");
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     auto* tree = Named<QTreeWidget>(&page, "tree");
     QAbstractButton* up = ButtonWithToolTip(&page, QStringLiteral("Przesuń funkcję wyżej"));
@@ -562,7 +527,7 @@ class WheelEditorTest : public QObject {
 
   void theKeyboardSavesSavesAsAndOpens() {
     WriteBytes(folder_->filePath(QStringLiteral("elsewhere/inne.json")), R"({"actions": [{"name": "Inne"}]})");
-    RememberFile(path_);
+    RememberWheelFile(path_);
     WheelEditorPage page;
     page.show();
     page.activateWindow();
@@ -590,7 +555,7 @@ class WheelEditorTest : public QObject {
     QCOMPARE(proposed, QStringList{path_});
     QCOMPARE(filters, QStringList{"JSON (*.json)"});
     QCOMPARE(ReadBytes(copy), ReadBytes(path_));
-    QCOMPARE(RememberedFile(), copy);
+    QCOMPARE(RememberedWheelFile(), copy);
 
     QString directory;
     WhenShown<QFileDialog>([&](QFileDialog* dialog) {
@@ -616,7 +581,7 @@ class WheelEditorTest : public QObject {
     QFETCH(QString, failure);
     StartEngineWithWheels(5);
     {
-      RememberFile(path_);
+      RememberWheelFile(path_);
       WheelEditorPage page;
       QTest::keyClicks(Named<QLineEdit>(&page, "nameEdit"), QStringLiteral("!"));
       QString oldFile = path_;
@@ -654,7 +619,7 @@ class WheelEditorTest : public QObject {
     StartEngineWithWheels(5);
     {
       WriteBytes(path_, WheelsFile(2));
-      RememberFile(path_);
+      RememberWheelFile(path_);
       WheelEditorPage page;
       QTest::keyClicks(Named<QLineEdit>(&page, "nameEdit"), QStringLiteral(" nowa"));
       ButtonWithText(&page, QStringLiteral("Aktywuj"))->click();
@@ -671,7 +636,7 @@ class WheelEditorTest : public QObject {
     StartEngineWithWheels(5);
     {
       WriteBytes(path_, R"({"wheels": []})");
-      RememberFile(path_);
+      RememberWheelFile(path_);
       WheelEditorPage page;
       MessageSeen seen;
       AnswerMessage(seen);
