@@ -23,6 +23,7 @@
 #include "panel/theme.h"
 #include "panel/update_checker.h"
 #include "panel/voice_page.h"
+#include "tests/panel/editor_support.h"
 #include "tests/panel/file_size_limit.h"
 #include "tests/panel/panel_lookup.h"
 #include "tests/panel/panel_test_main.h"
@@ -39,12 +40,7 @@ const QByteArray kStarterConfig = "{\n  \"segmentColor\": \"#3498DB\",\n  \"togg
 
 const QString kNotJson = QStringLiteral("Nie zapisano: config.json nie jest poprawnym plikiem JSON");
 
-QByteArray ReadProgramFile(const QString& name) {
-  QFile file(ProgramFile(name));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QByteArray ConfigBytes() { return ReadProgramFile(QStringLiteral("config.json")); }
+QByteArray ConfigBytes() { return ReadBytes(ProgramFile(QStringLiteral("config.json"))); }
 
 QCheckBox* CheckBox(QWidget* root, const char* text) {
   return qobject_cast<QCheckBox*>(ButtonWithText(root, QString::fromUtf8(text)));
@@ -483,14 +479,14 @@ class SettingsPagesTest : public QObject {
     ButtonWithText(voice, QStringLiteral("Edytuj w edytorze kół"))->click();
     auto* editor = qobject_cast<WheelEditorPage*>(stack->currentWidget());
     ButtonWithText(editor, QStringLiteral("+ funkcja"))->click();
-    auto* name = editor->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+    auto* name = Named<QLineEdit>(editor, "nameEdit");
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Poczta"));
-    TypeText(editor->findChild<QLineEdit*>(QStringLiteral("voiceEdit")), QStringLiteral("otwórz pocztę"));
+    TypeText(Named<QLineEdit>(editor, "voiceEdit"), QStringLiteral("otwórz pocztę"));
     ButtonWithText(editor, QStringLiteral("Aktywuj"))->click();
     QVERIFY(VisibleMessageBoxes().isEmpty());
     QVERIFY(!editor->hasUnsavedChanges());
-    QVERIFY(ReadProgramFile(QStringLiteral("voice.json")).contains("\"voice\": \"otwórz pocztę\""));
+    QVERIFY(ReadBytes(ProgramFile(QStringLiteral("voice.json"))).contains("\"voice\": \"otwórz pocztę\""));
     QCOMPARE(OverlayVoicePhraseCount(), phrases + 1);
     // The commands did not become the wheels.
     QCOMPARE(OverlayWheelCount(), 2);
