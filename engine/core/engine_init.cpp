@@ -1,5 +1,6 @@
 #include "engine/config/engine_config.h"
 #include "engine/core/engine_control.h"
+#include "engine/core/engine_requests.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/hub.h"
 #include "engine/core/status.h"
@@ -7,6 +8,7 @@
 #include "engine/gaze/gaze_thread.h"
 #include "engine/platform/event_loop.h"
 #include "engine/platform/hotkey.h"
+#include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/voice/voice_thread.h"
@@ -49,6 +51,7 @@ bool EngineInit() {
   LoadConfiguration();
 
   AttachEventLoop(HubHandleMessage);
+  StartRequestSocket(AnswerEngineRequest);
   if (OpenEngineDisplay()) CreateEngineWindows();
 
   if (!GrabHotkey(state.settings.toggleKeyName.vk, HubHotkey)) {
