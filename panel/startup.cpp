@@ -8,6 +8,7 @@
 #include <QSettings>
 
 #include "engine/core/control_api.h"
+#include "panel/config_folder.h"
 #include "panel/engine_warning.h"
 #include "panel/main_window.h"
 #include "panel/product.h"
@@ -15,6 +16,7 @@
 #include "panel/single_instance.h"
 #include "panel/theme.h"
 #include "panel/update_checker.h"
+#include "panel/wayland_note.h"
 
 namespace virelo {
 
@@ -40,7 +42,8 @@ int runPanel(QApplication& app, const QString& wheelsFile) {
   applyTheme(QSettings(kProductName, QStringLiteral("UI"))
                  .value(QStringLiteral("theme"), QStringLiteral("fluent"))
                  .toString());
-  QDir::setCurrent(programFolder());
+  // Relative names the person meets (file dialogs, wheels files) start where the files are.
+  QDir::setCurrent(configFolder());
   showEngineWarningsInBoxes();
   // The pages show the engine's state, so a failed start needs no message of its own.
   OverlayEngineStart();
@@ -49,6 +52,7 @@ int runPanel(QApplication& app, const QString& wheelsFile) {
   MainWindow window(updates);
   if (!wheelsFile.isEmpty()) window.openInEditor(wheelsFile);
   window.show();
+  showWaylandNoteOnce(&window);
   updates.setFeedAddress(updateFeedAddress());
   updates.setAppDetails(kProductName, kProductName, kProductVersion);
   updates.setAutomaticChecks(true);

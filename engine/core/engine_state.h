@@ -8,6 +8,7 @@
 #include "engine/config/model.h"
 #include "engine/config/settings.h"
 #include "engine/core/worker_thread.h"
+#include "engine/platform/screen.h"
 #include "engine/voice/voice_phrase.h"
 #include "engine/wheel/segment_icon.h"
 #include "engine/wheel/wheel_view.h"
@@ -19,7 +20,11 @@ namespace virelo {
 struct EngineState {
   // lifecycle
   bool engineStarted = false;
-  // Where the three files are found: the program folder unless set before the start.
+  // Set by OverlayEngineStop: what worker threads still post after it is dropped.
+  bool engineStopped = false;
+  // Where the user's files are found (EngineConfigFolder); tests set it before the start.
+  std::u16string configFolder;
+  // Where the program's own libraries and helpers are found (EngineProgramFolder); tests set it.
   std::u16string programFolder;
 
   // settings and wheels
@@ -43,9 +48,15 @@ struct EngineState {
   IconCache iconCache;
 
   // pointing aids
-  bool gridShown = false;
-  bool labelsShown = false;
+  bool gridVisible = false;
+  ScreenRect gridRect;
+  int gridLevel = 1;
+  bool labelsVisible = false;
+  // From the start of an element scan until its result is taken or the scan is cancelled;
+  // changed only by exchanges, so two quick requests start one scan.
   std::atomic<bool> scanBusy{false};
+  std::vector<ScreenRect> elements;
+  ScreenRect labelsArea;
 
   // gaze: each run has its own stop flag, so a run that outlived its wait still sees it
   WorkerSlot gazeThread;
@@ -61,5 +72,9 @@ struct EngineState {
 };
 
 EngineState& Engine();
+
+// The configuration folder the engine uses, chosen by ConfigFolder() on first use unless set.
+const std::u16string& EngineConfigFolder();
+const std::u16string& EngineProgramFolder();
 
 }  // namespace virelo
