@@ -6,6 +6,6 @@
 int main(int argc, char* argv[]) {
   if (!virelo::RequireDisplayVariable()) return 1;
   QApplication app(argc, argv);
-  // Resolved before start-up makes the program folder the current one.
+  // Resolved before start-up makes the configuration folder the current one.
   return virelo::runPanel(app, virelo::wheelsFileArgument(app.arguments()));
 }

@@ -22,6 +22,7 @@
 #include "tests/panel/dialog_driver.h"
 #include "tests/panel/editor_support.h"
 #include "tests/panel/fake_tray.h"
+#include "tests/panel/paint_counter.h"
 #include "tests/panel/panel_lookup.h"
 #include "tests/panel/panel_run.h"
 #include "tests/panel/panel_test_main.h"
@@ -45,19 +46,6 @@ void EditName(QWidget* window) {
 }
 
 const QStringList kQuitButtons = {QStringLiteral("Zapisz"), QStringLiteral("Nie zapisuj"), QStringLiteral("Anuluj")};
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "panel/theme.h"
 #include "panel/update_checker.h"
 #include "tests/panel/fake_tray.h"
+#include "tests/panel/paint_counter.h"
 #include "tests/panel/panel_lookup.h"
 #include "tests/panel/panel_test_main.h"
 #include "tests/panel/program_files.h"
@@ -28,19 +29,6 @@ namespace virelo {
 using namespace test;
 
 namespace {
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 QString GazeText() { return QString::fromUtf16(OverlayGazeStatus()); }
 
