@@ -38,19 +38,15 @@ GazePage::GazePage(QWidget* parent) : QWidget(parent) {
   layout->setSpacing(10);
   layout->addWidget(makeRoleLabel(translated("Sterowanie wzrokiem"), "pageTitle"));
 
-  auto* status = new QWidget;
-  auto* statusLayout = new QVBoxLayout(status);
-  statusLayout->setContentsMargins(0, 0, 0, 0);
-  statusLayout->setSpacing(2);
+  QVBoxLayout* statusLayout;
+  QWidget* status = makeCardContent(statusLayout, 2);
   statusLayout->addWidget(makeRoleLabel(translated("Tobii Eye Tracker"), "cardTitle"));
   statusLabel_ = makeRoleLabel(QString(), "ok");
   statusLayout->addWidget(statusLabel_);
   layout->addWidget(makeCard(status));
 
-  auto* settings = new QWidget;
-  auto* settingsLayout = new QVBoxLayout(settings);
-  settingsLayout->setContentsMargins(0, 0, 0, 0);
-  settingsLayout->setSpacing(10);
+  QVBoxLayout* settingsLayout;
+  QWidget* settings = makeCardContent(settingsLayout, 10);
   enabledCheck_ = new QCheckBox(translated("Steruj wirtualnym kursorem wzrokiem, gdy koło jest otwarte"));
   settingsLayout->addWidget(enabledCheck_);
   settingsLayout->addWidget(makeRoleLabel(translated("Czas wyboru spojrzeniem (dwell)"), "cardTitle"));

@@ -38,4 +38,12 @@ QFrame* makeCard(QWidget* content) {
   return card;
 }
 
+QWidget* makeCardContent(QVBoxLayout*& layout, int spacing) {
+  auto* content = new QWidget;
+  layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  return content;
+}
+
 }  // namespace virelo

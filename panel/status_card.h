@@ -4,6 +4,7 @@
 
 class QFrame;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace virelo {
@@ -18,5 +19,7 @@ QLabel* makeRoleLabel(const QString& text, const char* role);
 
 // A framed card around content.
 QFrame* makeCard(QWidget* content);
+// What a card holds: a widget whose vertical layout, without margins, is given in layout.
+QWidget* makeCardContent(QVBoxLayout*& layout, int spacing);
 
 }  // namespace virelo

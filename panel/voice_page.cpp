@@ -25,14 +25,6 @@ int voiceTicks = 0;
 
 QString translated(const char* text) { return QCoreApplication::translate("VoicePage", text); }
 
-QWidget* cardContent(QVBoxLayout*& layout, int spacing) {
-  auto* content = new QWidget;
-  layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(spacing);
-  return content;
-}
-
 QString voiceJsonPath() { return configFolder() + QStringLiteral("/voice.json"); }
 
 }  // namespace
@@ -45,14 +37,14 @@ VoicePage::VoicePage(std::function<void(const QString&)> openInEditor, QWidget* 
   layout->addWidget(makeRoleLabel(translated("Komendy głosowe"), "pageTitle"));
 
   QVBoxLayout* statusLayout;
-  QWidget* status = cardContent(statusLayout, 2);
+  QWidget* status = makeCardContent(statusLayout, 2);
   statusLayout->addWidget(makeRoleLabel(translated("Rozpoznawanie mowy (Vosk, offline)"), "cardTitle"));
   statusLabel_ = makeRoleLabel(QString(), "ok");
   statusLayout->addWidget(statusLabel_);
   layout->addWidget(makeCard(status));
 
   QVBoxLayout* settingsLayout;
-  QWidget* settings = cardContent(settingsLayout, 8);
+  QWidget* settings = makeCardContent(settingsLayout, 8);
   enabledCheck_ = new QCheckBox(translated("Komendy głosowe włączone"));
   globalCheck_ = new QCheckBox(translated("Frazy pól kół działają zawsze (nie tylko przy otwartym kole)"));
   saveNote_ = makeSaveNote();
@@ -62,7 +54,7 @@ VoicePage::VoicePage(std::function<void(const QString&)> openInEditor, QWidget* 
   layout->addWidget(makeCard(settings));
 
   QVBoxLayout* commandsLayout;
-  QWidget* commands = cardContent(commandsLayout, 8);
+  QWidget* commands = makeCardContent(commandsLayout, 8);
   commandsLayout->addWidget(makeRoleLabel(translated("Globalne komendy (voice.json)"), "cardTitle"));
   commandList_ = new QListWidget;
   commandList_->setMinimumHeight(140);
