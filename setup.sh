@@ -13,10 +13,14 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev libglib2.0-dev
   # engine: wheel drawing, icons, text and shared-memory pushes; a font for when Segoe UI is missing
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libxcb-shm0-dev fonts-dejavu-core
+  # engine: element labels through the accessibility bus
+  libatspi2.0-dev
   # control panel: Qt 6 Widgets, Network and Test
   qt6-base-dev
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libx11-dev libxi-dev libxtst-dev x11-xserver-utils openbox
+  # tests: accessibility buses and the applications whose controls get labels
+  dbus dbus-x11 at-spi2-core libgtk-3-dev chromium
 )
 
 missing=()

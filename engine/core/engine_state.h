@@ -8,6 +8,7 @@
 #include "engine/config/model.h"
 #include "engine/config/settings.h"
 #include "engine/core/worker_thread.h"
+#include "engine/platform/screen.h"
 #include "engine/voice/voice_phrase.h"
 #include "engine/wheel/segment_icon.h"
 #include "engine/wheel/wheel_view.h"
@@ -46,6 +47,9 @@ struct EngineState {
   bool gridShown = false;
   bool labelsShown = false;
   std::atomic<bool> scanBusy{false};
+  // The labelled elements (number k is entry k - 1) and the area their overlay covers.
+  std::vector<ScreenRect> elements;
+  ScreenRect labelsArea;
 
   // gaze: each run has its own stop flag, so a run that outlived its wait still sees it
   WorkerSlot gazeThread;

@@ -1,0 +1,60 @@
+#include "engine/pointing/element_scan.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/platform/desktop_windows.h"
+#include "engine/platform/focus.h"
+#include "engine/pointing/element_filter.h"
+
+namespace virelo {
+
+namespace {
+
+ScanWindow ScanWindowOf(const DesktopWindowInfo& info) { return {info.processId, info.title, info.rect}; }
+
+// The page's extents are another program's numbers: clamped before they narrow the area.
+ScreenRect ClipToPage(const ScreenRect& area, const ReportedRect& page) {
+  ScreenRect clipped{static_cast<int>(std::clamp<int64_t>(page.left, area.left, area.right)),
+                     static_cast<int>(std::clamp<int64_t>(page.top, area.top, area.bottom)),
+                     static_cast<int>(std::clamp<int64_t>(page.right, area.left, area.right)),
+                     static_cast<int>(std::clamp<int64_t>(page.bottom, area.top, area.bottom))};
+  clipped.right = std::max(clipped.right, clipped.left);
+  clipped.bottom = std::max(clipped.bottom, clipped.top);
+  return clipped;
+}
+
+}  // namespace
+
+ElementScanTarget DescribeScanTarget(bool pageMode, std::chrono::steady_clock::time_point deadline) {
+  ElementScanTarget target;
+  target.request.pageMode = pageMode;
+  target.request.deadline = deadline;
+  const DesktopWindow foreground = ForegroundWindow();
+  const std::optional<DesktopWindowInfo> info = DescribeDesktopWindow(foreground);
+  if (!info) {
+    target.area = PrimaryMonitorRect();
+    return target;
+  }
+  target.area = MonitorRectAt({(info->rect.left + info->rect.right) / 2, (info->rect.top + info->rect.bottom) / 2});
+  if (info->visible && !IsEngineWindow(foreground) && !IsEngineWindow(info->window)) {
+    target.request.foreground = ScanWindowOf(*info);
+  }
+  if (!pageMode) {
+    for (const DesktopWindowInfo& dock : VisibleDockWindows()) {
+      if (dock.window != info->window) target.request.docks.push_back(ScanWindowOf(dock));
+    }
+  }
+  return target;
+}
+
+ScanResult ScanElements(const ElementScanTarget& target) {
+  const ControlScan scan = ScanAccessibleControls(target.request);
+  ScanResult result;
+  result.area = target.area;
+  if (target.request.pageMode && scan.pageArea) result.area = ClipToPage(target.area, *scan.pageArea);
+  result.elements = SelectElements(scan.controls, result.area, target.request.pageMode);
+  return result;
+}
+
+}  // namespace virelo
