@@ -1,0 +1,84 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+
+#include "tests/pointing/elements_fixture.h"
+#include "tests/support/apps/controls_layout.h"
+
+namespace virelo {
+
+bool operator==(const ScreenRect& a, const ScreenRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+void PrintTo(const ScreenRect& r, std::ostream* out) {
+  *out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
+namespace {
+
+using test::ScreenRectOf;
+using namespace test::apps;
+
+class ElementScanTest : public test::ElementsTest {};
+
+std::vector<ScreenRect> KnownLabels() {
+  const ScreenRect outer = ScreenRectOf(kOuter.x, kOuter.y, kOuter.width, kOuter.height);
+  return {ScreenRectOf(kWithText.x, kWithText.y, kWithText.width, kWithText.height), outer,
+          {outer.left + kInner.x, outer.top + kInner.y, outer.left + kInner.x + kInner.width,
+           outer.top + kInner.y + kInner.height},
+          ScreenRectOf(kPlain.x, kPlain.y, kPlain.width, kPlain.height)};
+}
+
+// Too narrow, too wide for a window, the inner edit box that repeats its button, the disabled
+// and the hidden button get no label; the 100 x 100 button and the 40 x 40 one inside it both do.
+TEST_P(ElementScanTest, TheKnownWindowIsLabelledInTreeOrderOnTheMonitorOfTheWindow) {
+  const auto window = StartWindow("Known controls", {"known"});
+  const ScanResult first = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 4; });
+  EXPECT_THAT(first.elements, ::testing::ElementsAreArray(KnownLabels()));
+  EXPECT_EQ(first.area, (ScreenRect{0, 0, 1920, 1080}));
+  // The same numbers on every scan of an unchanged window.
+  EXPECT_THAT(ScanOnce(false).elements, ::testing::ElementsAreArray(KnownLabels()));
+}
+
+TEST_P(ElementScanTest, AWindowOf150ButtonsGetsLabels1To99InItsOrder) {
+  const auto window = StartWindow("Many buttons", {"grid", "150"});
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 99; });
+  ASSERT_EQ(result.elements.size(), 99u);
+  for (const int index : {0, 1, 31, 32, 98}) {
+    const ControlPlace place = GridPlace(index);
+    EXPECT_EQ(result.elements[index], ScreenRectOf(place.x, place.y, place.width, place.height)) << index;
+  }
+}
+
+TEST_P(ElementScanTest, TheDockIsLabelledAfterTheForegroundWindow) {
+  const auto dock = StartWindow("Dock", {"dock"}, false);
+  const auto window = StartWindow("Known controls", {"known"});
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 6; });
+  std::vector<ScreenRect> expected = KnownLabels();
+  for (const ControlPlace& place : kDockButtons) {
+    expected.push_back({place.x, kDockY + place.y, place.x + place.width, kDockY + place.y + place.height});
+  }
+  EXPECT_THAT(result.elements, ::testing::ElementsAreArray(expected));
+}
+
+// A program that stops answering costs one budget, never a hang; once it runs again so does the scan.
+TEST_P(ElementScanTest, AStoppedProgramEndsTheScanWithinTheBudgetAndTheNextScanWorks) {
+  const auto window = StartWindow("Known controls", {"known"});
+  ASSERT_EQ(ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 4; }).elements.size(), 4u);
+  window->Signal(SIGSTOP);
+  const auto start = std::chrono::steady_clock::now();
+  const ScanResult stopped = ScanOnce(false);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kScanBudget + std::chrono::seconds(1));
+  EXPECT_LT(stopped.elements.size(), 4u);
+  window->Signal(SIGCONT);
+  EXPECT_THAT(ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 4; }).elements,
+              ::testing::ElementsAreArray(KnownLabels()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkits, ElementScanTest, ::testing::Values(test::Toolkit::Qt, test::Toolkit::Gtk),
+                         test::ToolkitName);
+
+}  // namespace
+}  // namespace virelo

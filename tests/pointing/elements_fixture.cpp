@@ -1,0 +1,91 @@
+#include "tests/pointing/elements_fixture.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "engine/core/control_api.h"
+#include "tests/support/apps/controls_layout.h"
+
+namespace virelo::test {
+
+namespace {
+
+std::string Title(xcb_connection_t* c, xcb_window_t window) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr);
+  std::string title;
+  if (reply != nullptr) {
+    title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                 static_cast<size_t>(xcb_get_property_value_length(reply)));
+  }
+  std::free(reply);
+  return title;
+}
+
+xcb_window_t WindowTitled(xcb_connection_t* c, xcb_window_t root, const std::string& title) {
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+  xcb_window_t found = XCB_WINDOW_NONE;
+  if (tree != nullptr) {
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i) {
+      if (Title(c, children[i]) == title) found = children[i];
+    }
+  }
+  std::free(tree);
+  return found;
+}
+
+}  // namespace
+
+std::string ToolkitName(const ::testing::TestParamInfo<Toolkit>& info) {
+  return info.param == Toolkit::Qt ? "Qt" : "Gtk";
+}
+
+ElementsTest::ElementsTest() { EXPECT_TRUE(OverlayEngineStart()); }
+
+std::unique_ptr<ChildProcess> ElementsTest::StartWindow(const std::string& title,
+                                                        const std::vector<std::string>& layout, bool focus) {
+  std::vector<std::string> argv{std::string(VIRELO_TEST_APPS) +
+                                    (GetParam() == Toolkit::Qt ? "/virelo-test-qt-window" : "/virelo-test-gtk-window"),
+                                title};
+  argv.insert(argv.end(), layout.begin(), layout.end());
+  auto window = std::make_unique<ChildProcess>(argv);
+  EXPECT_TRUE(window->WaitForLine("ready")) << "the test window did not show";
+  xcb_connection_t* c = client_.connection();
+  xcb_window_t id = XCB_WINDOW_NONE;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((id = WindowTitled(c, client_.root(), title)) == XCB_WINDOW_NONE && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(id, XCB_WINDOW_NONE) << "no window titled " << title;
+  if (focus && id != XCB_WINDOW_NONE) {
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  }
+  return window;
+}
+
+ScanResult ElementsTest::ScanOnce(bool pageMode) {
+  return ScanElements(DescribeScanTarget(pageMode, std::chrono::steady_clock::now() + kScanBudget));
+}
+
+ScanResult ElementsTest::ScanUntil(bool pageMode, const std::function<bool(const ScanResult&)>& done,
+                                   int timeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  ScanResult result = ScanOnce(pageMode);
+  while (!done(result) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    result = ScanOnce(pageMode);
+  }
+  return result;
+}
+
+ScreenRect ScreenRectOf(int x, int y, int width, int height) {
+  const int left = apps::kWindowX + x;
+  const int top = apps::kWindowY + y;
+  return {left, top, left + width, top + height};
+}
+
+}  // namespace virelo::test
