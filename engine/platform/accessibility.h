@@ -90,16 +90,20 @@ struct ControlScanRequest {
   std::chrono::steady_clock::time_point deadline;
 };
 
-struct ControlScan {
-  // The candidate controls in pre-order of each tree, the foreground window's first.
-  std::vector<AccessibleControl> controls;
-  // Page mode: the screen extents of the page, when the window shows one.
-  std::optional<ReportedRect> pageArea;
+// Where a scan's findings go.
+class ControlSink {
+ public:
+  virtual ~ControlSink() = default;
+  // Page mode: the screen extents of the page, before any of its controls.
+  virtual void PageFound(const ReportedRect& extents) = 0;
+  // The candidate controls in pre-order of each tree, the foreground window's first; false when
+  // no more are wanted.
+  virtual bool Take(const AccessibleControl& control) = 0;
 };
 
 // On the scan thread only; never blocks past the request's deadline, whatever the other
 // programs do. One scan runs at a time in the process: a second waits for the first within its
 // own deadline.
-ControlScan ScanAccessibleControls(const ControlScanRequest& request);
+void ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink);
 
 }  // namespace virelo

@@ -44,19 +44,23 @@ bool IsNearDuplicate(const ScreenRect& rect, std::span<const ScreenRect> accepte
   return false;
 }
 
+void OfferElement(const AccessibleControl& control, const ScreenRect& area, const ElementLimits& limits,
+                  std::vector<ScreenRect>& accepted) {
+  if (accepted.size() >= kMaxElements || !control.enabled || control.offscreen) return;
+  if (!IsClickableControl(control.type) && !(control.focusable && !IsContainerControl(control.type))) return;
+  if (!FitsLimits(control.rect, area, limits)) return;
+  const ScreenRect rect{static_cast<int>(control.rect.left), static_cast<int>(control.rect.top),
+                        static_cast<int>(control.rect.right), static_cast<int>(control.rect.bottom)};
+  if (!IsNearDuplicate(rect, accepted)) accepted.push_back(rect);
+}
+
 std::vector<ScreenRect> SelectElements(std::span<const AccessibleControl> candidates, const ScreenRect& area,
                                        bool pageMode) {
   const ElementLimits limits = ElementLimitsFor(pageMode);
   std::vector<ScreenRect> accepted;
   for (const AccessibleControl& control : candidates) {
     if (accepted.size() >= kMaxElements) break;
-    if (!control.enabled || control.offscreen) continue;
-    if (!IsClickableControl(control.type) && !(control.focusable && !IsContainerControl(control.type))) continue;
-    if (!FitsLimits(control.rect, area, limits)) continue;
-    const ScreenRect rect{static_cast<int>(control.rect.left), static_cast<int>(control.rect.top),
-                          static_cast<int>(control.rect.right), static_cast<int>(control.rect.bottom)};
-    if (IsNearDuplicate(rect, accepted)) continue;
-    accepted.push_back(rect);
+    OfferElement(control, area, limits, accepted);
   }
   return accepted;
 }

@@ -24,6 +24,10 @@ ElementLimits ElementLimitsFor(bool pageMode);
 // Whether rect nearly repeats an accepted one (a control and its inner text box).
 bool IsNearDuplicate(const ScreenRect& rect, std::span<const ScreenRect> accepted);
 
+// Appends the control to accepted when it passes every filter against the ones accepted before.
+void OfferElement(const AccessibleControl& control, const ScreenRect& area, const ElementLimits& limits,
+                  std::vector<ScreenRect>& accepted);
+
 // The labelled elements among the candidates, in their order, at most kMaxElements.
 std::vector<ScreenRect> SelectElements(std::span<const AccessibleControl> candidates, const ScreenRect& area,
                                        bool pageMode);

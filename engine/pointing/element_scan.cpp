@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "engine/platform/desktop_windows.h"
 #include "engine/platform/focus.h"
@@ -48,13 +49,30 @@ ElementScanTarget DescribeScanTarget(bool pageMode, std::chrono::steady_clock::t
   return target;
 }
 
+namespace {
+
+// Filters the controls as they come, in their order, until the list is full.
+class ElementCollector final : public ControlSink {
+ public:
+  ElementCollector(const ScreenRect& area, bool pageMode) : limits_(ElementLimitsFor(pageMode)) { result_.area = area; }
+  void PageFound(const ReportedRect& extents) override { result_.area = ClipToPage(result_.area, extents); }
+  bool Take(const AccessibleControl& control) override {
+    OfferElement(control, result_.area, limits_, result_.elements);
+    return result_.elements.size() < kMaxElements;
+  }
+  ScanResult& result() { return result_; }
+
+ private:
+  const ElementLimits limits_;
+  ScanResult result_;
+};
+
+}  // namespace
+
 ScanResult ScanElements(const ElementScanTarget& target) {
-  const ControlScan scan = ScanAccessibleControls(target.request);
-  ScanResult result;
-  result.area = target.area;
-  if (target.request.pageMode && scan.pageArea) result.area = ClipToPage(target.area, *scan.pageArea);
-  result.elements = SelectElements(scan.controls, result.area, target.request.pageMode);
-  return result;
+  ElementCollector collector(target.area, target.request.pageMode);
+  ScanAccessibleControls(target.request, collector);
+  return std::move(collector.result());
 }
 
 }  // namespace virelo

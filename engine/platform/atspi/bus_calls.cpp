@@ -15,18 +15,20 @@ constexpr int kCallTimeoutMs = 1000;
 
 }  // namespace
 
+struct BusCalls::ConnectAttempt {
+  BusCalls* owner;
+  GDBusConnection* connection = nullptr;
+};
+
 struct BusCalls::PendingCall {
   BusCalls* owner;
   ReplyHandler handler;
   const char* replyType;
+  unsigned generation;
 };
 
 namespace {
 
-struct ConnectAttempt {
-  int* inFlight;
-  GDBusConnection* connection = nullptr;
-};
 
 // The session bus as the desktop announces it; never one started on demand, which would mean
 // spawning a launcher from the scan.
@@ -83,12 +85,14 @@ int BusCalls::CallTimeoutMs() const {
 void BusCalls::Connected(GObject*, GAsyncResult* result, gpointer data) {
   auto* attempt = static_cast<ConnectAttempt*>(data);
   attempt->connection = g_dbus_connection_new_for_address_finish(result, nullptr);
-  --*attempt->inFlight;
+  --attempt->owner->inFlight_;
+  --attempt->owner->current_;
 }
 
 GDBusConnection* BusCalls::ConnectTo(const std::string& address) {
-  ConnectAttempt attempt{&inFlight_};
+  ConnectAttempt attempt{this};
   ++inFlight_;
+  ++current_;
   g_dbus_connection_new_for_address(
       address.c_str(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
@@ -134,8 +138,9 @@ void BusCalls::Call(const std::string& destination, const std::string& path, con
     handler(nullptr);
     return;
   }
-  auto* call = new PendingCall{this, std::move(handler), replyType};
+  auto* call = new PendingCall{this, std::move(handler), replyType, generation_};
   ++inFlight_;
+  ++current_;
   g_dbus_connection_call(bus_, destination.c_str(), path.c_str(), interface, method, parameters, nullptr,
                          G_DBUS_CALL_FLAGS_NO_AUTO_START, CallTimeoutMs(), cancellable_, Finished, call);
 }
@@ -145,16 +150,29 @@ void BusCalls::Finished(GObject* source, GAsyncResult* result, gpointer data) {
   GVariant* body = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
   BusCalls& owner = *call->owner;
   --owner.inFlight_;
-  if (!owner.closing_) {
+  const bool current = call->generation == owner.generation_;
+  if (current) --owner.current_;
+  if (current && !owner.closing_) {
     const bool expected = body != nullptr && g_variant_is_of_type(body, G_VARIANT_TYPE(call->replyType));
     call->handler(expected ? body : nullptr);
   }
   if (body != nullptr) g_variant_unref(body);
 }
 
+void BusCalls::Abandon() {
+  ++generation_;
+  current_ = 0;
+}
+
+bool BusCalls::WaitForAny() {
+  if (current_ == 0 || expired_) return false;
+  g_main_context_iteration(context_, TRUE);
+  return !expired_;
+}
+
 bool BusCalls::Wait() {
-  while (inFlight_ > 0 && !expired_) g_main_context_iteration(context_, TRUE);
-  return inFlight_ == 0;
+  while (current_ > 0 && !expired_) g_main_context_iteration(context_, TRUE);
+  return current_ == 0;
 }
 
 }  // namespace virelo

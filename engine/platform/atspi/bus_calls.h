@@ -28,10 +28,16 @@ class BusCalls {
             GVariant* parameters, const char* replyType, ReplyHandler handler);
   // Handles replies until none is outstanding; false when the deadline came first.
   bool Wait();
+  // Handles the replies that have come, waiting for at least one; false when none is outstanding
+  // or the deadline has come.
+  bool WaitForAny();
   bool Expired() const { return expired_; }
+  // The replies of the calls made so far are dropped unseen; their handlers may be gone.
+  void Abandon();
 
  private:
   struct PendingCall;
+  struct ConnectAttempt;
   static void Finished(GObject* source, GAsyncResult* result, gpointer data);
   static void Connected(GObject* source, GAsyncResult* result, gpointer data);
   GDBusConnection* ConnectTo(const std::string& address);
@@ -43,6 +49,9 @@ class BusCalls {
   GSource* alarm_ = nullptr;
   GDBusConnection* bus_ = nullptr;
   int inFlight_ = 0;
+  // Of the calls made since the last Abandon.
+  int current_ = 0;
+  unsigned generation_ = 0;
   bool expired_ = false;
   bool closing_ = false;
 };
