@@ -16,6 +16,7 @@
 #include "engine/voice/phrase_list.h"
 #include "tools/inspect/compact_json.h"
 #include "tools/inspect/draw_view.h"
+#include "tools/inspect/labels_view.h"
 #include "tools/inspect/model_json.h"
 
 namespace {
@@ -31,7 +32,9 @@ int Usage() {
       "       virelo-inspect phrases FOLDER\n"
       "       virelo-inspect play FILE WHEEL FUNCTION\n"
       "       virelo-inspect draw FOLDER OUT.png [--wheel N] [--segment S] [--arrow A] [--cursor X,Y] [--dwell P]\n"
-      "         (wheel, segment and arrow count from 0; arrow 0 is the left one)\n",
+      "         (wheel, segment and arrow count from 0; arrow 0 is the left one)\n"
+      "       virelo-inspect labels OUT.png W H [LEFT,TOP,RIGHT,BOTTOM ...]\n"
+      "         (the element labels of these rectangles on a W x H area, numbered in order)\n",
       stderr);
   return kUsageError;
 }
@@ -125,6 +128,9 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "play") == 0) return PlayFunction(argv[2], argv[3], argv[4]);
   if (argc >= 4 && std::strcmp(argv[1], "draw") == 0) {
     if (const std::optional<int> code = virelo::inspect::InspectDraw(argc - 2, argv + 2)) return *code;
+  }
+  if (argc >= 5 && std::strcmp(argv[1], "labels") == 0) {
+    if (const std::optional<int> code = virelo::inspect::InspectLabels(argc - 2, argv + 2)) return *code;
   }
   return Usage();
 }
