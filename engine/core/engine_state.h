@@ -47,6 +47,8 @@ struct EngineState {
   bool gridShown = false;
   bool labelsShown = false;
   std::atomic<bool> scanBusy{false};
+  // Each scan start and each hide begins a new generation; a result of an older one is stale.
+  uint32_t scanGeneration = 0;
   // The labelled elements (number k is entry k - 1) and the area their overlay covers.
   std::vector<ScreenRect> elements;
   ScreenRect labelsArea;

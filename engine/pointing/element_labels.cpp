@@ -32,6 +32,7 @@ void StartElementScan(bool pageMode) {
   engine.gridShown = false;
   auto target = std::make_unique<ElementScanTarget>(
       DescribeScanTarget(pageMode, std::chrono::steady_clock::now() + kScanBudget));
+  target->generation = ++engine.scanGeneration;
   try {
     std::thread([target = std::move(target)] { RunScan(*target); }).detach();
   } catch (const std::system_error&) {
@@ -42,6 +43,8 @@ void StartElementScan(bool pageMode) {
 void TakeScanResult(ScanResult* result) {
   const std::unique_ptr<ScanResult> owned(result);
   EngineState& engine = Engine();
+  // A scan hidden before it ended must neither show its result nor end the scan that followed it.
+  if (owned && owned->generation != engine.scanGeneration) return;
   if (!engine.scanBusy.exchange(false)) return;
   if (owned) {
     engine.elements = std::move(owned->elements);
@@ -58,6 +61,7 @@ void TakeScanResult(ScanResult* result) {
 void HideElementLabels() {
   EngineState& engine = Engine();
   engine.scanBusy.exchange(false);
+  ++engine.scanGeneration;
   if (!engine.labelsShown) return;
   HideEngineWindow(EngineWindow::Overlay);
   engine.labelsShown = false;

@@ -72,6 +72,7 @@ class ElementCollector final : public ControlSink {
 ScanResult ScanElements(const ElementScanTarget& target) {
   ElementCollector collector(target.area, target.request.pageMode);
   ScanAccessibleControls(target.request, collector);
+  collector.result().generation = target.generation;
   return std::move(collector.result());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "engine/platform/accessibility.h"
@@ -13,6 +14,8 @@ namespace virelo {
 struct ScanResult {
   ScreenRect area;
   std::vector<ScreenRect> elements;
+  // The scan generation that asked for it.
+  uint32_t generation = 0;
 };
 
 // Past this a scan posts what it has found, so one hung program cannot keep the labels away.
@@ -22,6 +25,7 @@ inline constexpr std::chrono::milliseconds kScanBudget{2000};
 struct ElementScanTarget {
   ControlScanRequest request;
   ScreenRect area;  // the monitor of the foreground window
+  uint32_t generation = 0;
 };
 
 ElementScanTarget DescribeScanTarget(bool pageMode, std::chrono::steady_clock::time_point deadline);
