@@ -53,18 +53,23 @@ std::unique_ptr<ChildProcess> ElementsTest::StartWindow(const std::string& title
   argv.insert(argv.end(), layout.begin(), layout.end());
   auto window = std::make_unique<ChildProcess>(argv);
   EXPECT_TRUE(window->WaitForLine("ready")) << "the test window did not show";
+  if (focus) {
+    EXPECT_TRUE(FocusWindowTitled(title)) << "no window titled " << title;
+  }
+  return window;
+}
+
+bool ElementsTest::FocusWindowTitled(const std::string& title, int timeoutMs) {
   xcb_connection_t* c = client_.connection();
   xcb_window_t id = XCB_WINDOW_NONE;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while ((id = WindowTitled(c, client_.root(), title)) == XCB_WINDOW_NONE && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_NE(id, XCB_WINDOW_NONE) << "no window titled " << title;
-  if (focus && id != XCB_WINDOW_NONE) {
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  }
-  return window;
+  if (id == XCB_WINDOW_NONE) return false;
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  return true;
 }
 
 ScanResult ElementsTest::ScanOnce(bool pageMode) {

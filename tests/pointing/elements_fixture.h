@@ -27,6 +27,9 @@ class ElementsTest : public EngineTest, public ::testing::WithParamInterface<Too
   // and waits until it is shown; focus gives it the keyboard focus, as the foreground window.
   std::unique_ptr<ChildProcess> StartWindow(const std::string& title, const std::vector<std::string>& layout,
                                             bool focus = true);
+  // Gives the top-level window of that title the keyboard focus once it exists; false when none
+  // shows within timeoutMs.
+  bool FocusWindowTitled(const std::string& title, int timeoutMs = 10000);
   // Scans as the scan thread does, again and again until done holds for the result (a window
   // registers on the accessibility bus a moment after it shows) or timeoutMs has passed.
   ScanResult ScanUntil(bool pageMode, const std::function<bool(const ScanResult&)>& done, int timeoutMs = 15000);

@@ -64,7 +64,8 @@ AccessibilityBus::AccessibilityBus() {
   chmod(runtime_.path().c_str(), 0700);
   runtimeVariable_ = std::make_unique<SavedVariable>("XDG_RUNTIME_DIR", runtime_.path());
   daemon_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1"});
+      std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1"},
+      std::getenv("VIRELO_BUS_VERBOSE") == nullptr);
   std::string address;
   if (!daemon_->ReadLine(address)) throw std::runtime_error("dbus-daemon did not report its address");
   busVariable_ = std::make_unique<SavedVariable>("DBUS_SESSION_BUS_ADDRESS", address);

@@ -11,7 +11,8 @@ namespace virelo::test {
 
 // A private session bus with accessibility switched on, so that the accessibility bus and its
 // registry start on it, for this test process and the programs it starts. Uses DISPLAY as it is
-// when constructed; the buses end with the session bus, stopped by its pid.
+// when constructed; the buses end with the session bus, stopped by its pid. Their messages are
+// discarded unless VIRELO_BUS_VERBOSE is set.
 class AccessibilityBus {
  public:
   AccessibilityBus();

@@ -11,7 +11,8 @@ namespace virelo::test {
 // (SIGTERM, then SIGKILL) when this object goes, and with the test process if that dies first.
 class ChildProcess {
  public:
-  explicit ChildProcess(const std::vector<std::string>& argv);
+  // A quiet program's error output is discarded.
+  explicit ChildProcess(const std::vector<std::string>& argv, bool quiet = false);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
