@@ -1,5 +1,6 @@
-// The labels as the engine shows and clicks them: the scan thread's result arrives through the
-// engine's event loop, the overlay is a real window, the clicks reach the test window.
+// The labels as the engine shows and clicks them for spoken commands: each phrase goes through
+// the voice matcher and the hub, the scan thread's result arrives through the engine's event
+// loop, the overlay is a real window and the clicks reach the test window.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +10,7 @@
 
 #include "engine/config/model.h"
 #include "engine/core/engine_state.h"
-#include "engine/pointing/element_labels.h"
+#include "engine/voice/dispatch.h"
 #include "tests/pointing/elements_fixture.h"
 #include "tests/support/apps/controls_layout.h"
 
@@ -28,9 +29,17 @@ class ElementLabelsTest : public test::ElementsTest {
     return window;
   }
 
+  static void Say(const char* phrase) { DispatchRecognisedText(phrase); }
+
   void ShowLabels() {
-    StartElementScan(false);
+    Say("pokaż elementy");
     ASSERT_TRUE(test::PumpUntil([] { return Engine().labelsShown; }, 10000));
+  }
+
+  // A click hides the labels before it happens.
+  static void SayClick(const char* phrase) {
+    Say(phrase);
+    ASSERT_TRUE(test::PumpUntil([] { return !Engine().labelsShown; }));
   }
 
   test::WindowFacts Overlay() { return client_.WindowsOfClass("RadialOverlayGrid").at(0); }
@@ -70,22 +79,23 @@ TEST_P(ElementLabelsTest, LabelsCoverTheMonitorAndANumberClicksItsControl) {
   EXPECT_TRUE(test::PumpUntil([&] { return OverlayPixel(kPlainRect.left + 20, kPlainRect.top + 15) >> 24 >= 0xE0; }));
   EXPECT_EQ(OverlayPixel(kPlainRect.left - 30, kPlainRect.top + 15), 0u);
 
-  // Twelve with four elements does nothing; the labels stay.
-  ClickElement(12, MouseLeft, 1);
-  EXPECT_TRUE(engine.labelsShown);
-  ClickElement(4, MouseLeft, 1);
-  EXPECT_FALSE(engine.labelsShown);
-  EXPECT_TRUE(window->WaitForLine("press plain 1"));
+  // Twelve with four elements does nothing and the labels stay, so four still clicks; nothing else
+  // reached the window before.
+  Say("dwanaście");
+  SayClick("cztery");
+  std::string first;
+  ASSERT_TRUE(window->ReadLine(first));
+  EXPECT_EQ(first, "press plain 1");
   EXPECT_TRUE(test::PumpUntil([&] { return !Overlay().mapped; }));
 }
 
 TEST_P(ElementLabelsTest, DoubleAndRightClicksOnANumber) {
   const auto window = StartKnownWindow();
   ShowLabels();
-  ClickElement(4, MouseLeft, 2);
+  SayClick("kliknij dwa razy na cztery");
   EXPECT_TRUE(window->WaitForLine("double plain"));
   ShowLabels();
-  ClickElement(4, MouseRight, 1);
+  SayClick("kliknij prawy na cztery");
   EXPECT_TRUE(window->WaitForLine("press plain 3"));
 }
 
@@ -94,8 +104,10 @@ TEST_P(ElementLabelsTest, DoubleAndRightClicksOnANumber) {
 TEST_P(ElementLabelsTest, HidingDuringAScanDropsItsResultAndTheNextScanShows) {
   const auto window = StartKnownWindow();
   window->Signal(SIGSTOP);
-  StartElementScan(false);
-  HideElementLabels();
+  Say("pokaż elementy");
+  ASSERT_TRUE(test::PumpUntil([] { return Engine().scanBusy.load(); }));
+  Say("ukryj elementy");
+  ASSERT_TRUE(test::PumpUntil([] { return !Engine().scanBusy.load(); }));
   window->Signal(SIGCONT);
   ShowLabels();
   EXPECT_EQ(Engine().elements.size(), 4u);
@@ -104,15 +116,17 @@ TEST_P(ElementLabelsTest, HidingDuringAScanDropsItsResultAndTheNextScanShows) {
 TEST_P(ElementLabelsTest, TwoQuickScansStartOne) {
   const auto window = StartKnownWindow();
   const uint32_t before = Engine().scanGeneration;
-  StartElementScan(false);
-  StartElementScan(false);
+  Say("pokaż elementy");
+  Say("pokaż elementy");
+  ASSERT_TRUE(test::PumpUntil([] { return Engine().scanBusy.load(); }));
   EXPECT_EQ(Engine().scanGeneration, before + 1);
   ASSERT_TRUE(test::PumpUntil([] { return Engine().labelsShown; }, 10000));
 }
 
 TEST_P(ElementLabelsTest, AScanThatFindsNothingShowsNothing) {
   const auto window = StartWindow("Nothing to click", {"grid", "0"});
-  StartElementScan(false);
+  Say("pokaż elementy");
+  ASSERT_TRUE(test::PumpUntil([] { return Engine().scanBusy.load(); }));
   ASSERT_TRUE(test::PumpUntil([] { return !Engine().scanBusy.load(); }, 10000));
   EXPECT_FALSE(Engine().labelsShown);
   EXPECT_TRUE(Engine().elements.empty());
