@@ -20,7 +20,7 @@ packages=(
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libx11-dev libxi-dev libxtst-dev x11-xserver-utils openbox
   # tests: accessibility buses and the applications whose controls get labels
-  dbus dbus-x11 at-spi2-core libgtk-3-dev chromium
+  dbus at-spi2-core libgtk-3-dev libgtk-4-dev chromium
 )
 
 missing=()

@@ -3,6 +3,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "tests/pointing/elements_fixture.h"
 #include "tests/support/apps/controls_layout.h"
@@ -75,6 +77,23 @@ TEST_P(ElementScanTest, AStoppedProgramEndsTheScanWithinTheBudgetAndTheNextScanW
   window->Signal(SIGCONT);
   EXPECT_THAT(ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 4; }).elements,
               ::testing::ElementsAreArray(KnownLabels()));
+}
+
+// GTK 4 gives extents relative to its window even when asked for the screen's.
+TEST_F(ElementScanTest, Gtk4ExtentsAreMovedFromTheWindowToTheScreen) {
+  setenv("GSK_RENDERER", "cairo", 1);
+  test::ChildProcess window({std::string(VIRELO_TEST_APPS) + "/virelo-test-gtk4-window", "GTK 4", "grid", "10"}, true);
+  ASSERT_TRUE(window.WaitForLine("ready"));
+  ASSERT_TRUE(FocusWindowTitled("GTK 4"));
+  ASSERT_TRUE(MoveWindowTitled("GTK 4", kWindowX, kWindowY));
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) {
+    return r.elements.size() == 10 && r.elements[0].left == kWindowX + GridPlace(0).x;
+  });
+  ASSERT_EQ(result.elements.size(), 10u);
+  for (int index = 0; index < 10; ++index) {
+    const ControlPlace place = GridPlace(index);
+    EXPECT_EQ(result.elements[index], ScreenRectOf(place.x, place.y, place.width, place.height)) << index;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, ElementScanTest, ::testing::Values(test::Toolkit::Qt, test::Toolkit::Gtk),

@@ -72,6 +72,16 @@ bool ElementsTest::FocusWindowTitled(const std::string& title, int timeoutMs) {
   return true;
 }
 
+bool ElementsTest::MoveWindowTitled(const std::string& title, int x, int y) {
+  xcb_connection_t* c = client_.connection();
+  const xcb_window_t id = WindowTitled(c, client_.root(), title);
+  if (id == XCB_WINDOW_NONE) return false;
+  const uint32_t position[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
+  xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  return true;
+}
+
 ScanResult ElementsTest::ScanOnce(bool pageMode) {
   return ScanElements(DescribeScanTarget(pageMode, std::chrono::steady_clock::now() + kScanBudget));
 }

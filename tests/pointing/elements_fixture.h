@@ -30,6 +30,8 @@ class ElementsTest : public EngineTest, public ::testing::WithParamInterface<Too
   // Gives the top-level window of that title the keyboard focus once it exists; false when none
   // shows within timeoutMs.
   bool FocusWindowTitled(const std::string& title, int timeoutMs = 10000);
+  // Moves that window as a window manager would; false when there is none.
+  bool MoveWindowTitled(const std::string& title, int x, int y);
   // Scans as the scan thread does, again and again until done holds for the result (a window
   // registers on the accessibility bus a moment after it shows) or timeoutMs has passed.
   ScanResult ScanUntil(bool pageMode, const std::function<bool(const ScanResult&)>& done, int timeoutMs = 15000);

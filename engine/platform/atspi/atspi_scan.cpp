@@ -54,8 +54,7 @@ std::multimap<int, std::string> ApplicationsByProcess(BusCalls& calls) {
 
 struct Frame {
   ObjectRef ref;
-  // GTK 4 gives extents relative to its window even when asked for the screen's.
-  bool windowRelative = false;
+  ToolkitQuirks quirks;
 };
 
 struct FrameChoice {
@@ -98,7 +97,12 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, std::st
   }
   if (chosen == frames.end()) return std::nullopt;
   const auto& [toolkit, version] = toolkits[chosen->ref.bus];
-  return Frame{chosen->ref, toolkit == "GTK" && version.starts_with("4.")};
+  Frame frame{chosen->ref, {}};
+  if (toolkit == "GTK" && version.starts_with("4.")) {
+    frame.quirks.extentsOffset = {window.rect.left, window.rect.top};
+    frame.quirks.visibleIsShowing = true;
+  }
+  return frame;
 }
 
 // Hands the walk's candidates to the sink; false once it wants no more.
@@ -108,7 +112,7 @@ bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScreenRect& windo
     if (!node.extents) return true;
     AccessibleControl control;
     control.type = ControlTypeOfRole(node.role);
-    control.enabled = HasState(node.states, ATSPI_STATE_ENABLED);
+    control.enabled = IsEnabledState(node.states);
     control.focusable = HasState(node.states, ATSPI_STATE_FOCUSABLE);
     control.rect = *node.extents;
     control.offscreen = !HasState(node.states, ATSPI_STATE_SHOWING) || !Intersects(control.rect, window);
@@ -120,10 +124,10 @@ bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScreenRect& windo
 
 // The page's root: the first page shown inside the frame, which also bounds the area; without
 // one, the first document of any kind, else the frame itself.
-ObjectRef FindPage(BusCalls& calls, const Frame& frame, ScreenPoint offset, ControlSink& sink) {
+ObjectRef FindPage(BusCalls& calls, const Frame& frame, ControlSink& sink) {
   std::optional<WalkedNode> page;
   std::optional<ObjectRef> document;
-  TreeWalk(calls, true, offset).Walk(frame.ref, [&](const WalkedNode& node) {
+  TreeWalk(calls, true, frame.quirks).Walk(frame.ref, [&](const WalkedNode& node) {
     if (node.role == ATSPI_ROLE_DOCUMENT_WEB && HasState(node.states, ATSPI_STATE_SHOWING) && node.extents) {
       page = node;
       return false;
@@ -155,9 +159,8 @@ void ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink
     if (calls.Expired()) return;
     const std::optional<Frame> frame = FindFrame(calls, applications, window);
     if (!frame) continue;
-    const ScreenPoint offset = frame->windowRelative ? ScreenPoint{window.rect.left, window.rect.top} : ScreenPoint{};
-    const ObjectRef root = request.pageMode ? FindPage(calls, *frame, offset, sink) : frame->ref;
-    TreeWalk walk(calls, false, offset);
+    const ObjectRef root = request.pageMode ? FindPage(calls, *frame, sink) : frame->ref;
+    TreeWalk walk(calls, false, frame->quirks);
     if (!PassControls(walk, root, window.rect, sink)) return;
   }
 }

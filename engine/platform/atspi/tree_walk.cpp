@@ -22,8 +22,12 @@ constexpr char kComponent[] = "org.a11y.atspi.Component";
 
 bool HasState(uint64_t states, int state) { return (states >> state & 1) != 0; }
 
-TreeWalk::TreeWalk(BusCalls& calls, bool pages, ScreenPoint extentsOffset)
-    : calls_(calls), pages_(pages), offset_(extentsOffset) {}
+bool IsEnabledState(uint64_t states) {
+  return HasState(states, ATSPI_STATE_ENABLED) || HasState(states, ATSPI_STATE_SENSITIVE);
+}
+
+TreeWalk::TreeWalk(BusCalls& calls, bool pages, const ToolkitQuirks& quirks)
+    : calls_(calls), pages_(pages), quirks_(quirks) {}
 
 TreeWalk::~TreeWalk() { calls_.Abandon(); }
 
@@ -70,7 +74,9 @@ void TreeWalk::Request(size_t index) {
     Answered(index);
   });
   calls_.Call(ref.bus, ref.path, kAccessible, "GetState", nullptr, "(au)", [this, index](GVariant* body) {
-    entries_[index].node.states = StateSet(body);
+    uint64_t states = StateSet(body);
+    if (quirks_.visibleIsShowing && HasState(states, ATSPI_STATE_VISIBLE)) states |= uint64_t{1} << ATSPI_STATE_SHOWING;
+    entries_[index].node.states = states;
     Answered(index);
   });
 }
@@ -82,7 +88,7 @@ void TreeWalk::Answered(size_t index) {
   const uint64_t states = entry.node.states;
   if (!HasState(states, ATSPI_STATE_SHOWING)) return;
   const ControlType type = ControlTypeOfRole(entry.node.role);
-  const bool candidate = HasState(states, ATSPI_STATE_ENABLED) &&
+  const bool candidate = IsEnabledState(states) &&
                          (IsClickableControl(type) ||
                           (HasState(states, ATSPI_STATE_FOCUSABLE) && !IsContainerControl(type)));
   const bool extents = candidate || (pages_ && entry.node.role == ATSPI_ROLE_DOCUMENT_WEB);
@@ -104,8 +110,8 @@ void TreeWalk::LoadExtents(size_t index) {
                 if (body == nullptr) return;
                 int32_t x = 0, y = 0, width = 0, height = 0;
                 g_variant_get(body, "((iiii))", &x, &y, &width, &height);
-                const int64_t left = int64_t{x} + offset_.x;
-                const int64_t top = int64_t{y} + offset_.y;
+                const int64_t left = int64_t{x} + quirks_.extentsOffset.x;
+                const int64_t top = int64_t{y} + quirks_.extentsOffset.y;
                 entry.node.extents = ReportedRect{left, top, left + width, top + height};
               });
 }

@@ -18,6 +18,15 @@ struct ObjectRef {
   std::string path;
 };
 
+// What a toolkit reports differently from the others.
+struct ToolkitQuirks {
+  // Added to every extent: GTK 4 gives extents relative to its window even when asked for the
+  // screen's, so there it is the window's position.
+  ScreenPoint extentsOffset;
+  // GTK 4 marks only its windows as showing; its visible objects are the showing ones.
+  bool visibleIsShowing = false;
+};
+
 // One accessible object as far as the walk has read it.
 struct WalkedNode {
   ObjectRef ref;
@@ -34,7 +43,7 @@ struct WalkedNode {
 class TreeWalk {
  public:
   // Extents are read for the candidates of the filters, and for pages when pages is set.
-  TreeWalk(BusCalls& calls, bool pages, ScreenPoint extentsOffset);
+  TreeWalk(BusCalls& calls, bool pages, const ToolkitQuirks& quirks);
   // Replies still on their way find the walk gone and are dropped.
   ~TreeWalk();
   TreeWalk(const TreeWalk&) = delete;
@@ -65,11 +74,13 @@ class TreeWalk {
 
   BusCalls& calls_;
   const bool pages_;
-  const ScreenPoint offset_;
+  const ToolkitQuirks quirks_;
   std::vector<Entry> entries_;
   std::unordered_set<std::string> visited_;
 };
 
 bool HasState(uint64_t states, int state);
+// Enabled, or sensitive where a toolkit (GTK 4) marks its usable objects only so.
+bool IsEnabledState(uint64_t states);
 
 }  // namespace virelo
