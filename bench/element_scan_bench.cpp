@@ -217,8 +217,8 @@ void BM_PlainWalkGtk(benchmark::State& state) { Measure(state, "plain/GTK", kGtk
 
 BENCHMARK(BM_ScanQt)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanGtk)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_PlainWalkQt)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_PlainWalkGtk)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlainWalkQt)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainWalkGtk)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

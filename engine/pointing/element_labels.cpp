@@ -1,5 +1,6 @@
 #include "engine/pointing/element_labels.h"
 
+#include <atomic>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -18,12 +19,17 @@ namespace virelo {
 
 namespace {
 
+std::atomic<int> runningScans{0};
+
 void RunScan(const ElementScanTarget& target) {
   auto result = std::make_unique<ScanResult>(ScanElements(target));
   PostToMain(WM_OVERLAY_ELEMENTS, 0, reinterpret_cast<intptr_t>(result.release()));
+  --runningScans;
 }
 
 }  // namespace
+
+int RunningElementScans() { return runningScans.load(); }
 
 void StartElementScan(bool pageMode) {
   EngineState& engine = Engine();
@@ -33,9 +39,11 @@ void StartElementScan(bool pageMode) {
   auto target = std::make_unique<ElementScanTarget>(
       DescribeScanTarget(pageMode, std::chrono::steady_clock::now() + kScanBudget));
   target->generation = ++engine.scanGeneration;
+  ++runningScans;
   try {
     std::thread([target = std::move(target)] { RunScan(*target); }).detach();
   } catch (const std::system_error&) {
+    --runningScans;
     // Without a thread the busy flag stays set until the labels are hidden.
   }
 }

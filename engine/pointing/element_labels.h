@@ -17,5 +17,8 @@ void HideElementLabels();
 void DrawElementLabels();
 // Clicks element n (from 1) count times with button, when the labels are shown and it exists.
 void ClickElement(int n, uint32_t button, int count);
+// Scan threads that have not yet posted their result; a hidden scan's thread may still run
+// beside a new one, for at most its budget.
+int RunningElementScans();
 
 }  // namespace virelo

@@ -1,11 +1,13 @@
 #include "tests/pointing/elements_fixture.h"
 
+#include <glib.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <thread>
 
 #include "engine/core/control_api.h"
+#include "engine/pointing/element_labels.h"
 #include "tests/support/apps/controls_layout.h"
 
 namespace virelo::test {
@@ -44,6 +46,12 @@ std::string ToolkitName(const ::testing::TestParamInfo<Toolkit>& info) {
 }
 
 ElementsTest::ElementsTest() { EXPECT_TRUE(OverlayEngineStart()); }
+
+ElementsTest::~ElementsTest() {
+  EXPECT_TRUE(PumpUntil([] { return RunningElementScans() == 0; }, 10000));
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
 
 std::unique_ptr<ChildProcess> ElementsTest::StartWindow(const std::string& title,
                                                         const std::vector<std::string>& layout, bool focus) {

@@ -23,6 +23,8 @@ std::string ToolkitName(const ::testing::TestParamInfo<Toolkit>& info);
 class ElementsTest : public EngineTest, public ::testing::WithParamInterface<Toolkit> {
  protected:
   ElementsTest();
+  // Takes the results of scans still running, so that none is left unread.
+  ~ElementsTest() override;
   // Starts the test window of the test's toolkit with that layout ({"known"}, {"grid", "150"})
   // and waits until it is shown; focus gives it the keyboard focus, as the foreground window.
   std::unique_ptr<ChildProcess> StartWindow(const std::string& title, const std::vector<std::string>& layout,
