@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <string>
 
@@ -77,6 +78,36 @@ TEST_P(ElementScanTest, AStoppedProgramEndsTheScanWithinTheBudgetAndTheNextScanW
   window->Signal(SIGCONT);
   EXPECT_THAT(ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 4; }).elements,
               ::testing::ElementsAreArray(KnownLabels()));
+}
+
+// Cycles back to the frame and to itself, a table that manages its descendants, extents that
+// overflow 32 bits, and a chain of buttons deeper than the depth cap.
+TEST_F(ElementScanTest, AHostileTreeIsWalkedWithinItsBounds) {
+  test::ChildProcess app({std::string(VIRELO_TEST_APPS) + "/virelo-test-hostile-tree", "Hostile"});
+  ASSERT_TRUE(app.WaitForLine("ready"));
+  ASSERT_TRUE(FocusWindowTitled("Hostile"));
+  // The application is on the bus before it says it is ready.
+  const ScanResult result = ScanOnce(false);
+  // a, b, the table itself (focusable), then the chain down to the cap.
+  std::vector<ScreenRect> expected{{10, 10, 60, 30}, {70, 10, 120, 30}, {130, 0, 430, 40}};
+  for (int k = 1; k <= 64; ++k) {
+    const int left = 10 + (k - 1) % 16 * 60, top = 200 + (k - 1) / 16 * 30;
+    expected.push_back({left, top, left + 50, top + 20});
+  }
+  EXPECT_THAT(result.elements, ::testing::ElementsAreArray(expected));
+
+  app.Signal(SIGUSR1);
+  std::map<std::string, int> asked;
+  std::string line;
+  while (app.ReadLine(line) && line != "marker") ++asked[line];
+  EXPECT_EQ(line, "marker");
+  // Once per object, however often the tree names it, and nothing below the cap or the table.
+  EXPECT_EQ(asked["role a"], 1);
+  EXPECT_EQ(asked["role frame"], 1);
+  EXPECT_EQ(asked["role d64"], 1);
+  EXPECT_EQ(asked["role d65"], 0);
+  EXPECT_EQ(asked["children table"], 0);
+  EXPECT_EQ(asked["children d64"], 0);
 }
 
 // GTK 4 gives extents relative to its window even when asked for the screen's.
