@@ -34,17 +34,17 @@ bool Intersects(const ReportedRect& rect, const ScreenRect& window) {
 }
 
 // The applications on the accessibility bus by process.
-std::multimap<int, std::string> ApplicationsByProcess(BusCalls& calls) {
-  std::multimap<int, std::string> applications;
+std::multimap<int, ObjectRef> ApplicationsByProcess(BusCalls& calls) {
+  std::multimap<int, ObjectRef> applications;
   calls.Call("org.a11y.atspi.Registry", kRootPath, kAccessible, "GetChildren", nullptr, "(a(so))",
              [&](GVariant* body) {
                for (const ObjectRef& application : RefList(body)) {
                  calls.Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                             "GetConnectionUnixProcessID", g_variant_new("(s)", application.bus.c_str()), "(u)",
-                            [&applications, bus = application.bus](GVariant* pid) {
+                            [&applications, application](GVariant* pid) {
                               uint32_t id = 0;
                               if (pid != nullptr) g_variant_get(pid, "(u)", &id);
-                              if (id != 0) applications.emplace(static_cast<int>(id), bus);
+                              if (id != 0) applications.emplace(static_cast<int>(id), application);
                             });
                }
              });
@@ -65,13 +65,13 @@ struct FrameChoice {
 
 // The window's frame: among the top-level objects of its process's applications, the one named
 // as the window is titled, else the active one.
-std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, std::string>& applications,
+std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectRef>& applications,
                                const ScanWindow& window) {
   std::vector<FrameChoice> frames;
   std::map<std::string, std::pair<std::string, std::string>> toolkits;
   const auto [first, last] = applications.equal_range(window.processId);
   for (auto application = first; application != last; ++application) {
-    const ObjectRef root{application->second, kRootPath};
+    const ObjectRef& root = application->second;
     GetProperty(calls, root, kApplication, "ToolkitName",
                 [&toolkits, bus = root.bus](GVariant* body) { toolkits[bus].first = StringProperty(body); });
     GetProperty(calls, root, kApplication, "Version",
@@ -151,7 +151,7 @@ void ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink
   if (!request.foreground || !lock.try_lock_until(request.deadline)) return;
   BusCalls calls(request.deadline);
   if (!calls.Connect()) return;
-  const std::multimap<int, std::string> applications = ApplicationsByProcess(calls);
+  const std::multimap<int, ObjectRef> applications = ApplicationsByProcess(calls);
 
   std::vector<ScanWindow> windows{*request.foreground};
   if (!request.pageMode) windows.insert(windows.end(), request.docks.begin(), request.docks.end());
