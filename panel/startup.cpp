@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "engine/core/control_api.h"
+#include "panel/config_folder.h"
 #include "panel/engine_warning.h"
 #include "panel/main_window.h"
 #include "panel/product.h"
@@ -14,6 +15,7 @@
 #include "panel/single_instance.h"
 #include "panel/theme.h"
 #include "panel/update_checker.h"
+#include "panel/wayland_note.h"
 
 namespace virelo {
 
@@ -35,7 +37,8 @@ int runPanel(QApplication& app) {
   applyTheme(QSettings(kProductName, QStringLiteral("UI"))
                  .value(QStringLiteral("theme"), QStringLiteral("fluent"))
                  .toString());
-  QDir::setCurrent(programFolder());
+  // Relative names the person meets (file dialogs, wheels files) start where the files are.
+  QDir::setCurrent(configFolder());
   showEngineWarningsInBoxes();
   // The pages show the engine's state, so a failed start needs no message of its own.
   OverlayEngineStart();
@@ -43,6 +46,7 @@ int runPanel(QApplication& app) {
   UpdateChecker updates;
   MainWindow window(updates);
   window.show();
+  showWaylandNoteOnce(&window);
   updates.setFeedAddress(updateFeedAddress());
   updates.setAppDetails(kProductName, kProductName, kProductVersion);
   updates.setAutomaticChecks(true);

@@ -7,6 +7,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
 #include "engine/platform/hotkey.h"
+#include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/wheel/wheel_view.h"
@@ -20,7 +21,7 @@ void FollowWorkerSwitch(bool enabled, WorkerSlot& slot, int stopWaitMs, std::ato
                         void (*start)()) {
   if (!enabled && WorkerHandleHeld(slot)) {
     StopWorker(slot, stopWaitMs);
-    status.store(0);
+    SetWorkerStatus(status, 0);
   } else if (enabled && !WorkerHandleHeld(slot)) {
     start();
   }
@@ -55,12 +56,16 @@ bool OverlayEngineStart() {
 
 void OverlayEngineStop() {
   EngineState& state = Engine();
+  // Nothing a worker still posts may show or click anything from here on.
+  state.engineStopped = true;
+  state.scanBusy.exchange(false);
+  StopRequestSocket();
   if (state.wheelView.visible) HideWheel();
   HideEngineWindow(EngineWindow::Overlay);
-  state.gridShown = false;
-  if (state.labelsShown) {
+  state.gridVisible = false;
+  if (state.labelsVisible) {
     HideEngineWindow(EngineWindow::Overlay);
-    state.labelsShown = false;
+    state.labelsVisible = false;
   }
   StopWorker(state.gazeThread, kGazeStopWaitMs);
   StopWorker(state.voiceThread, kVoiceStopWaitMs);
@@ -96,5 +101,7 @@ const char16_t* OverlayGazeStatus() { return GazeStatusText(Engine().gazeStatus.
 const char16_t* OverlayVoiceStatus() { return VoiceStatusText(Engine().voiceStatus.load()); }
 
 int OverlayVoicePhraseCount() { return PhraseCount(); }
+
+const char16_t* OverlayConfigFolder() { return EngineConfigFolder().c_str(); }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 #include "engine/config/engine_config.h"
 #include "engine/core/engine_control.h"
+#include "engine/core/engine_requests.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/hub.h"
 #include "engine/core/status.h"
@@ -7,6 +8,7 @@
 #include "engine/gaze/gaze_thread.h"
 #include "engine/platform/event_loop.h"
 #include "engine/platform/hotkey.h"
+#include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/voice/voice_thread.h"
@@ -15,8 +17,7 @@ namespace virelo {
 
 void LoadConfiguration() {
   EngineState& state = Engine();
-  if (state.programFolder.empty()) state.programFolder = ProgramFolder();
-  LoadEngineConfig(state.programFolder, state.settings, state.wheels, state.voiceCommands);
+  LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands);
   state.voiceGlobal.store(state.settings.voiceGlobal);
   state.keyHold.store(state.settings.keyHold);
   state.wheelView.currentWheel = 0;
@@ -24,7 +25,20 @@ void LoadConfiguration() {
 
 void StartGazeThread() {
   EngineState& state = Engine();
-  StartWorker(state.gazeThread, state.gazeBody ? state.gazeBody : GazeThread);
+  if (WorkerHandleHeld(state.gazeThread)) return;
+  WorkerBody body = state.gazeBody;
+  if (!body) {
+    // Taken now, on the GUI thread that owns the settings; a reload does not change a running search.
+    GazeLibrarySearch search;
+    search.explicitPath = state.settings.gazeDllPath;
+    search.programFolder = EngineProgramFolder();
+    body = [search = std::move(search)](const std::atomic<bool>& stop) { GazeThread(stop, search); };
+  }
+  // A run queued behind one that outlived its stop is already searching, as far as anyone can see.
+  // Set before the start, so that it never overwrites what a quick run says.
+  const int before = state.gazeStatus.load();
+  SetWorkerStatus(state.gazeStatus, GazeSearching);
+  if (!StartWorker(state.gazeThread, std::move(body))) SetWorkerStatus(state.gazeStatus, before);
 }
 
 void StartVoiceThread() {
@@ -37,6 +51,7 @@ bool EngineInit() {
   LoadConfiguration();
 
   AttachEventLoop(HubHandleMessage);
+  StartRequestSocket(AnswerEngineRequest);
   if (OpenEngineDisplay()) CreateEngineWindows();
 
   if (!GrabHotkey(state.settings.toggleKeyName.vk, HubHotkey)) {

@@ -20,7 +20,11 @@ namespace virelo {
 struct EngineState {
   // lifecycle
   bool engineStarted = false;
-  // Where the three files are found: the program folder unless set before the start.
+  // Set by OverlayEngineStop: what worker threads still post after it is dropped.
+  bool engineStopped = false;
+  // Where the user's files are found (EngineConfigFolder); tests set it before the start.
+  std::u16string configFolder;
+  // Where the program's own libraries and helpers are found (EngineProgramFolder); tests set it.
   std::u16string programFolder;
 
   // settings and wheels
@@ -44,8 +48,12 @@ struct EngineState {
   IconCache iconCache;
 
   // pointing aids
-  bool gridShown = false;
-  bool labelsShown = false;
+  bool gridVisible = false;
+  ScreenRect gridRect;
+  int gridLevel = 1;
+  bool labelsVisible = false;
+  // From the start of an element scan until its result is taken or the scan is cancelled;
+  // changed only by exchanges, so two quick requests start one scan.
   std::atomic<bool> scanBusy{false};
   // Each scan start and each hide begins a new generation; a result of an older one is stale.
   uint32_t scanGeneration = 0;
@@ -67,5 +75,9 @@ struct EngineState {
 };
 
 EngineState& Engine();
+
+// The configuration folder the engine uses, chosen by ConfigFolder() on first use unless set.
+const std::u16string& EngineConfigFolder();
+const std::u16string& EngineProgramFolder();
 
 }  // namespace virelo

@@ -13,11 +13,6 @@ namespace virelo {
 // 0xAARRGGBB, not premultiplied.
 using Argb = uint32_t;
 
-// Colours from files are 0x00BBGGRR; the canvas takes 0xAARRGGBB.
-inline Argb FromBgr(uint32_t bgr, uint32_t alpha) {
-  return alpha << 24 | (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
-}
-
 struct PointF {
   float x = 0;
   float y = 0;

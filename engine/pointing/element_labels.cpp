@@ -1,9 +1,10 @@
 #include "engine/pointing/element_labels.h"
 
 #include <atomic>
-#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/engine_state.h"
@@ -11,9 +12,10 @@
 #include "engine/input/click_at_cursor.h"
 #include "engine/platform/event_loop.h"
 #include "engine/platform/screen.h"
-#include "engine/platform/window_pixels.h"
 #include "engine/platform/windows.h"
+#include "engine/pointing/grid_geometry.h"
 #include "engine/pointing/label_drawing.h"
+#include "engine/pointing/overlay_picture.h"
 
 namespace virelo {
 
@@ -21,9 +23,36 @@ namespace {
 
 std::atomic<int> runningScans{0};
 
+// Results posted and not yet taken. A message the loop never delivers (the process ends first)
+// would otherwise take its result with it unfreed.
+class PostedResults {
+ public:
+  ~PostedResults() {
+    for (ScanResult* result : results_) delete result;
+  }
+  void Add(ScanResult* result) {
+    std::lock_guard lock(mutex_);
+    results_.insert(result);
+  }
+  void Remove(ScanResult* result) {
+    std::lock_guard lock(mutex_);
+    results_.erase(result);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_set<ScanResult*> results_;
+};
+
+PostedResults& Posted() {
+  static PostedResults posted;
+  return posted;
+}
+
 void RunScan(const ElementScanTarget& target) {
-  auto result = std::make_unique<ScanResult>(ScanElements(target));
-  PostToMain(WM_OVERLAY_ELEMENTS, 0, reinterpret_cast<intptr_t>(result.release()));
+  auto* result = new ScanResult(ScanElements(target));
+  Posted().Add(result);
+  PostToMain(WM_OVERLAY_ELEMENTS, 0, reinterpret_cast<intptr_t>(result));
   --runningScans;
 }
 
@@ -35,7 +64,7 @@ void StartElementScan(bool pageMode) {
   EngineState& engine = Engine();
   if (engine.scanBusy.exchange(true)) return;
   HideEngineWindow(EngineWindow::Overlay);
-  engine.gridShown = false;
+  engine.gridVisible = false;
   auto target = std::make_unique<ElementScanTarget>(
       DescribeScanTarget(pageMode, std::chrono::steady_clock::now() + kScanBudget));
   target->generation = ++engine.scanGeneration;
@@ -43,59 +72,50 @@ void StartElementScan(bool pageMode) {
   try {
     std::thread([target = std::move(target)] { RunScan(*target); }).detach();
   } catch (const std::system_error&) {
-    --runningScans;
     // Without a thread the busy flag stays set until the labels are hidden.
+    --runningScans;
   }
 }
 
-void TakeScanResult(ScanResult* result) {
-  const std::unique_ptr<ScanResult> owned(result);
+void TakeScanResult(std::unique_ptr<ScanResult> result) {
+  if (result) Posted().Remove(result.get());
   EngineState& engine = Engine();
   // A scan hidden before it ended must neither show its result nor end the scan that followed it.
-  if (owned && owned->generation != engine.scanGeneration) return;
+  if (result && result->generation != engine.scanGeneration) return;
   if (!engine.scanBusy.exchange(false)) return;
-  if (owned) {
-    engine.elements = std::move(owned->elements);
-    engine.labelsArea = owned->area;
+  if (result) {
+    engine.elements = std::move(result->elements);
+    engine.labelsArea = result->area;
   }
   if (engine.elements.empty()) return;
   HideEngineWindow(EngineWindow::Overlay);
-  engine.gridShown = false;
+  engine.gridVisible = false;
   DrawElementLabels();
-  ShowEngineWindow(EngineWindow::Overlay);
-  engine.labelsShown = true;
+  engine.labelsVisible = true;
 }
 
 void HideElementLabels() {
   EngineState& engine = Engine();
   engine.scanBusy.exchange(false);
   ++engine.scanGeneration;
-  if (!engine.labelsShown) return;
+  if (!engine.labelsVisible) return;
   HideEngineWindow(EngineWindow::Overlay);
-  engine.labelsShown = false;
+  engine.labelsVisible = false;
 }
 
 void DrawElementLabels() {
-  const EngineState& engine = Engine();
-  const ScreenRect& area = engine.labelsArea;
-  const int width = area.right - area.left;
-  const int height = area.bottom - area.top;
-  if (width < 1 || height < 1) return;
-  MoveEngineWindow(EngineWindow::Overlay, area.left, area.top, width, height);
-  const WindowPixels target = AcquireWindowPixels(EngineWindow::Overlay, width, height);
-  if (target.pixels == nullptr) return;
-  RenderElementLabels(*CreatePixelCanvas(target.pixels, target.width, target.height, target.stride), engine.elements,
-                      area, engine.settings.segmentColor);
-  PresentWindowPixels(EngineWindow::Overlay);
+  ShowOverlayPicture(Engine().labelsArea, [](Canvas& canvas, int, int) {
+    const EngineState& engine = Engine();
+    RenderElementLabels(canvas, engine.elements, engine.labelsArea, engine.settings.segmentColor);
+  });
 }
 
 void ClickElement(int n, uint32_t button, int count) {
   EngineState& engine = Engine();
-  if (!engine.labelsShown || n < 1 || n > static_cast<int>(engine.elements.size())) return;
+  if (!engine.labelsVisible || n < 1 || n > static_cast<int>(engine.elements.size())) return;
   HideEngineWindow(EngineWindow::Overlay);
-  engine.labelsShown = false;
-  const ScreenRect& element = engine.elements[n - 1];
-  MovePointerTo({(element.left + element.right) / 2, (element.top + element.bottom) / 2});
+  engine.labelsVisible = false;
+  MovePointerTo(RectCentre(engine.elements[n - 1]));
   ClickAtCursor(button, count);
 }
 

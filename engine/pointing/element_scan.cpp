@@ -38,12 +38,13 @@ ElementScanTarget DescribeScanTarget(bool pageMode, std::chrono::steady_clock::t
     return target;
   }
   target.area = MonitorRectAt({(info->rect.left + info->rect.right) / 2, (info->rect.top + info->rect.bottom) / 2});
-  if (info->visible && !IsEngineWindow(foreground) && !IsEngineWindow(info->window)) {
+  // Without its process the window's accessible application cannot be told from the others.
+  if (info->visible && info->processId > 0 && !IsEngineWindow(foreground) && !IsEngineWindow(info->window)) {
     target.request.foreground = ScanWindowOf(*info);
   }
   if (!pageMode) {
     for (const DesktopWindowInfo& dock : VisibleDockWindows()) {
-      if (dock.window != info->window) target.request.docks.push_back(ScanWindowOf(dock));
+      if (dock.window != info->window && dock.processId > 0) target.request.docks.push_back(ScanWindowOf(dock));
     }
   }
   return target;

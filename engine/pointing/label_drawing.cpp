@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/overlay_colors.h"
+
 namespace virelo {
 
 namespace {
@@ -33,7 +35,7 @@ void RenderElementLabels(Canvas& canvas, std::span<const ScreenRect> elements, c
     const RectF badge{box.x, box.y, static_cast<float>(BadgeWidth(number)), kBadgeHeight};
     canvas.FillRectangle(badge, FromBgr(segmentColor, 235));
     const std::string digits = std::to_string(number);
-    canvas.DrawText(std::u16string(digits.begin(), digits.end()), font, badge, 0xFFFFFFFF);
+    canvas.DrawText(std::u16string(digits.begin(), digits.end()), font, badge, White(255));
   }
 }
 

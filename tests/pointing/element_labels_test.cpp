@@ -33,13 +33,13 @@ class ElementLabelsTest : public test::ElementsTest {
 
   void ShowLabels() {
     Say("pokaż elementy");
-    ASSERT_TRUE(test::PumpUntil([] { return Engine().labelsShown; }, 10000));
+    ASSERT_TRUE(test::PumpUntil([] { return Engine().labelsVisible; }, 10000));
   }
 
   // A click hides the labels before it happens.
   static void SayClick(const char* phrase) {
     Say(phrase);
-    ASSERT_TRUE(test::PumpUntil([] { return !Engine().labelsShown; }));
+    ASSERT_TRUE(test::PumpUntil([] { return !Engine().labelsVisible; }));
   }
 
   test::WindowFacts Overlay() { return client_.WindowsOfClass("RadialOverlayGrid").at(0); }
@@ -120,7 +120,7 @@ TEST_P(ElementLabelsTest, TwoQuickScansStartOne) {
   Say("pokaż elementy");
   ASSERT_TRUE(test::PumpUntil([] { return Engine().scanBusy.load(); }));
   EXPECT_EQ(Engine().scanGeneration, before + 1);
-  ASSERT_TRUE(test::PumpUntil([] { return Engine().labelsShown; }, 10000));
+  ASSERT_TRUE(test::PumpUntil([] { return Engine().labelsVisible; }, 10000));
 }
 
 TEST_P(ElementLabelsTest, AScanThatFindsNothingShowsNothing) {
@@ -128,7 +128,7 @@ TEST_P(ElementLabelsTest, AScanThatFindsNothingShowsNothing) {
   Say("pokaż elementy");
   ASSERT_TRUE(test::PumpUntil([] { return Engine().scanBusy.load(); }));
   ASSERT_TRUE(test::PumpUntil([] { return !Engine().scanBusy.load(); }, 10000));
-  EXPECT_FALSE(Engine().labelsShown);
+  EXPECT_FALSE(Engine().labelsVisible);
   EXPECT_TRUE(Engine().elements.empty());
   EXPECT_FALSE(Overlay().mapped);
 }

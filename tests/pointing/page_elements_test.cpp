@@ -76,7 +76,7 @@ TEST_F(PageElementsTest, OnlyThePageIsLabelledAndItsWideElementToo) {
 
   // Through the engine, the labels cover the page only.
   StartElementScan(true);
-  ASSERT_TRUE(test::PumpUntil([] { return Engine().labelsShown; }, 10000));
+  ASSERT_TRUE(test::PumpUntil([] { return Engine().labelsVisible; }, 10000));
   EXPECT_EQ(Engine().labelsArea.top, area.top);
   EXPECT_EQ(Engine().elements.size(), 3u);
 }
