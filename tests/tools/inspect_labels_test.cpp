@@ -53,13 +53,14 @@ TEST(InspectLabelsTest, ArgumentsItCannotUnderstandGiveTheUsage) {
   test::TempFolder folder;
   const std::string out = "'" + folder.path() + "/labels.png'";
   for (const std::string& arguments : {out + " 400 300 1,2,3", out + " 400 300 1,2,3,4,5", out + " 400 x 1,2,3,4",
-                                       out + " 400 300 10,10,5,20"}) {
+                                       out + " 400 300 10,10,5,20", out + " 0 300"}) {
     const test::CommandRun run = Labels(arguments);
     EXPECT_EQ(run.exitCode, 64) << arguments;
     EXPECT_NE(run.output.find("virelo-inspect labels OUT.png W H"), std::string::npos) << arguments;
   }
-  EXPECT_EQ(Labels(out + " 0 300").exitCode, 1);
-  EXPECT_EQ(Labels(out + " 100000 300").exitCode, 1);
+  const test::CommandRun large = Labels(out + " 100000 300");
+  EXPECT_EQ(large.exitCode, 1);
+  EXPECT_EQ(large.output, "too large: at most 8192 x 8192\n");
 }
 
 }  // namespace

@@ -1,21 +1,16 @@
 #include "tools/inspect/labels_view.h"
 
 #include <charconv>
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "engine/config/settings.h"
-#include "engine/config/text.h"
-#include "engine/platform/image_file.h"
 #include "engine/pointing/label_drawing.h"
+#include "tools/inspect/picture_output.h"
 
 namespace virelo::inspect {
 
 namespace {
-
-// A picture this large would not fit in memory sensibly; no monitor is that big.
-constexpr int kMaxSide = 16384;
 
 bool ParseInt(std::string_view text, int& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -36,10 +31,8 @@ bool ParseRect(std::string_view text, ScreenRect& rect) {
 
 std::optional<int> InspectLabels(int count, char** arguments) {
   int width = 0, height = 0;
-  if (count < 3 || !ParseInt(arguments[1], width) || !ParseInt(arguments[2], height)) return std::nullopt;
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-    std::printf("the area must be 1 to %d pixels each way\n", kMaxSide);
-    return 1;
+  if (count < 3 || !ParseInt(arguments[1], width) || !ParseInt(arguments[2], height) || width < 1 || height < 1) {
+    return std::nullopt;
   }
   std::vector<ScreenRect> elements;
   for (int i = 3; i < count; ++i) {
@@ -47,17 +40,9 @@ std::optional<int> InspectLabels(int count, char** arguments) {
     if (!ParseRect(arguments[i], rect)) return std::nullopt;
     elements.push_back(rect);
   }
-  Image picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.resize(static_cast<size_t>(width) * height);
-  RenderElementLabels(*CreatePixelCanvas(picture.pixels.data(), width, height, width * 4), elements,
-                      {0, 0, width, height}, EngineSettings{}.segmentColor);
-  if (!WritePngFile(FromUtf8(arguments[0]), picture)) {
-    std::puts("unwritable");
-    return 2;
-  }
-  return 0;
+  return WritePicture(arguments[0], width, height, [&](Canvas& canvas) {
+    RenderElementLabels(canvas, elements, {0, 0, width, height}, EngineSettings{}.segmentColor);
+  });
 }
 
 }  // namespace virelo::inspect

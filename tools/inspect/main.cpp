@@ -14,21 +14,19 @@
 #include "engine/config/wheels_file.h"
 #include "engine/core/engine_state.h"
 #include "engine/input/action_runner.h"
-#include "engine/platform/image_file.h"
 #include "engine/pointing/screen_grid.h"
 #include "engine/voice/grammar.h"
 #include "engine/voice/phrase_list.h"
 #include "tools/inspect/compact_json.h"
 #include "tools/inspect/draw_view.h"
 #include "tools/inspect/labels_view.h"
+#include "tools/inspect/picture_output.h"
 #include "tools/inspect/model_json.h"
 
 namespace {
 
 constexpr int kUsageError = 64;
 // A side that no screen reaches, and a picture that still fits in memory comfortably.
-constexpr int kLargestPicture = 8192;
-
 int Usage() {
   std::fputs(
       "usage: virelo-inspect json FILE\n"
@@ -139,21 +137,9 @@ std::optional<int> InspectGrid(int count, char** arguments) {
   if (count == 5 && (std::strcmp(arguments[3], "--level") != 0 || !ParsePositive(arguments[4], level))) {
     return std::nullopt;
   }
-  if (width > kLargestPicture || height > kLargestPicture) {
-    std::printf("too large: at most %d x %d\n", kLargestPicture, kLargestPicture);
-    return 1;
-  }
-  virelo::Image picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  virelo::RenderGrid(*virelo::CreatePixelCanvas(picture.pixels.data(), width, height, width * 4), width, height,
-                     level, virelo::EngineSettings{}.segmentColor);
-  if (!virelo::WritePngFile(FromArgument(arguments[2]), picture)) {
-    std::puts("unwritable");
-    return 2;
-  }
-  return 0;
+  return virelo::inspect::WritePicture(arguments[2], width, height, [&](virelo::Canvas& canvas) {
+    virelo::RenderGrid(canvas, width, height, level, virelo::EngineSettings{}.segmentColor);
+  });
 }
 
 }  // namespace
