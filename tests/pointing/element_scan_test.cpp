@@ -81,7 +81,8 @@ TEST_P(ElementScanTest, AStoppedProgramEndsTheScanWithinTheBudgetAndTheNextScanW
 }
 
 // Cycles back to the frame and to itself, a table that manages its descendants, extents that
-// overflow 32 bits, and a chain of buttons deeper than the depth cap.
+// overflow 32 bits, a chain of buttons deeper than the depth cap, and the first button's role
+// answered last: the numbers still follow the tree.
 TEST_F(ElementScanTest, AHostileTreeIsWalkedWithinItsBounds) {
   test::ChildProcess app({std::string(VIRELO_TEST_APPS) + "/virelo-test-hostile-tree", "Hostile"});
   ASSERT_TRUE(app.WaitForLine("ready"));

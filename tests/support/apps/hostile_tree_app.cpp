@@ -1,7 +1,8 @@
 // An application whose accessibility tree is hostile, for the element-scan tests:
 //   virelo-test-hostile-tree TITLE
 // It shows an X window of that title and serves on the accessibility bus a frame holding
-//   "a" and "b": buttons whose children lead back to the frame and to "a" itself (cycles);
+//   "a" and "b": buttons whose children lead back to the frame and to "a" itself (cycles); the
+//   role of "a" is answered late, after the replies to what was asked after it;
 //   "table": an object that manages its descendants, with one button inside ("intable");
 //   "wild1" to "wild3": buttons with extents that overflow, wrap or are negative;
 //   "d1" to "d100": a chain of buttons, each the only child of the one before.
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,7 +91,18 @@ void CallMethod(GDBusConnection*, const gchar*, const gchar*, const gchar* inter
   const Node& node = nodes[name];
   if (std::strcmp(method, "GetRole") == 0) {
     Report("role", name);
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", node.role));
+    GVariant* role = g_variant_new("(u)", node.role);
+    if (name == "a") {
+      // Answered after everything asked later, so that replies come out of order.
+      g_timeout_add(50, [](gpointer late) -> gboolean {
+        auto* answer = static_cast<std::pair<GDBusMethodInvocation*, GVariant*>*>(late);
+        g_dbus_method_invocation_return_value(answer->first, answer->second);
+        delete answer;
+        return G_SOURCE_REMOVE;
+      }, new std::pair<GDBusMethodInvocation*, GVariant*>(invocation, role));
+      return;
+    }
+    g_dbus_method_invocation_return_value(invocation, role);
   } else if (std::strcmp(method, "GetState") == 0) {
     GVariantBuilder words;
     g_variant_builder_init(&words, G_VARIANT_TYPE("au"));
