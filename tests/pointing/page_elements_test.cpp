@@ -30,7 +30,12 @@ class PageElementsTest : public test::ElementsTest {
  protected:
   PageElementsTest() {
     test::WriteFile(pages_.path() + "/page.html", kPage);
-    std::vector<std::string> argv{"chromium",
+    // A home of its own, so that the browser writes nothing into the person's.
+    std::vector<std::string> argv{"env",
+                                  "HOME=" + profile_.path(),
+                                  "XDG_CONFIG_HOME=" + profile_.path() + "/config",
+                                  "XDG_CACHE_HOME=" + profile_.path() + "/cache",
+                                  "chromium",
                                   "--force-renderer-accessibility",
                                   "--user-data-dir=" + profile_.path(),
                                   "--no-first-run",
