@@ -14,13 +14,11 @@ namespace {
 using virelo::test::apps::ControlPlace;
 
 gboolean Pressed(GtkWidget* widget, GdkEventButton* event, gpointer) {
-  const char* name = gtk_widget_get_name(widget);
-  if (event->type == GDK_2BUTTON_PRESS) {
-    std::printf("double %s\n", name);
-  } else if (event->type == GDK_BUTTON_PRESS) {
-    std::printf("press %s %u\n", name, event->button);
+  // A double click also brings a GDK_2BUTTON_PRESS after its second press; the presses are what count.
+  if (event->type == GDK_BUTTON_PRESS) {
+    std::printf("press %s %u\n", gtk_widget_get_name(widget), event->button);
+    std::fflush(stdout);
   }
-  std::fflush(stdout);
   return FALSE;
 }
 

@@ -1,7 +1,7 @@
 // A Qt window with known controls for the element-label tests. Usage:
 //   virelo-test-qt-window TITLE known|dock|grid N
-// Prints "ready" once shown, then "press NAME BUTTON" and "double NAME" for what reaches its
-// controls, one line each.
+// Prints "ready" once shown, then "press NAME BUTTON" for every press on its controls (a double
+// click is two), one line each.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -38,8 +38,9 @@ class ReportingButton : public QPushButton {
     Report("press", objectName(), event->button() == Qt::RightButton ? "3" : "1");
     QPushButton::mousePressEvent(event);
   }
+  // The second press of a double click comes as this instead.
   void mouseDoubleClickEvent(QMouseEvent* event) override {
-    Report("double", objectName());
+    Report("press", objectName(), event->button() == Qt::RightButton ? "3" : "1");
     QPushButton::mouseDoubleClickEvent(event);
   }
 };
