@@ -34,11 +34,17 @@ class ElementSendTest : public ::testing::Test {
     Focus();
   }
 
+  // Once it is shown: only a shown window can take the focus.
   void Focus() {
+    xcb_window_t shown = XCB_WINDOW_NONE;
+    ASSERT_TRUE(test::PumpUntil([&] {
+      for (const test::WindowFacts& window : client_.WindowsOfClass("virelo-test-qt-window")) {
+        if (window.title == "Known controls" && window.mapped) shown = window.id;
+      }
+      return shown != XCB_WINDOW_NONE;
+    }));
     xcb_connection_t* c = client_.connection();
-    for (const test::WindowFacts& window : client_.WindowsOfClass("virelo-test-qt-window")) {
-      if (window.title == "Known controls") xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window.id, XCB_CURRENT_TIME);
-    }
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, shown, XCB_CURRENT_TIME);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   }
 

@@ -39,6 +39,14 @@ xcb_window_t WindowTitled(xcb_connection_t* c, xcb_window_t root, const std::str
   return found;
 }
 
+bool Viewable(xcb_connection_t* c, xcb_window_t window) {
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(attributes);
+  return viewable;
+}
+
 }  // namespace
 
 std::string ToolkitName(const ::testing::TestParamInfo<Toolkit>& info) {
@@ -71,10 +79,12 @@ bool ElementsTest::FocusWindowTitled(const std::string& title, int timeoutMs) {
   xcb_connection_t* c = client_.connection();
   xcb_window_t id = XCB_WINDOW_NONE;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while ((id = WindowTitled(c, client_.root(), title)) == XCB_WINDOW_NONE && std::chrono::steady_clock::now() < until) {
+  // Only a shown window can take the focus.
+  while (((id = WindowTitled(c, client_.root(), title)) == XCB_WINDOW_NONE || !Viewable(c, id)) &&
+         std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (id == XCB_WINDOW_NONE) return false;
+  if (id == XCB_WINDOW_NONE || !Viewable(c, id)) return false;
   xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
   std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   return true;

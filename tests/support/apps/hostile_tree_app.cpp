@@ -162,7 +162,8 @@ void ShowWindow(xcb_connection_t* c) {
   const uint32_t pid = static_cast<uint32_t>(getpid());
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
   xcb_map_window(c, window);
-  xcb_flush(c);
+  // Mapped for every client once this returns.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 std::string AccessibilityBusAddress() {
