@@ -1,7 +1,9 @@
 // The element scan of a 1000-button Qt window and a 1000-button GTK 3 window, each a real program
 // on a private Xvfb and accessibility bus, against a plain libatspi walk of the same window (one
-// blocking call per property, the library's cache off) that reads the same values. Each run
-// reports its median; a summary gives the medians and the ratio plain / scan per toolkit.
+// blocking call per property, the library's cache off) that reads the same values. The scan stops
+// asking once it has 99 labels; the "late" windows, whose labelled buttons come last, make it read
+// the whole tree. Each run reports its median and the CPU time the scanned program spent per
+// scan; a summary gives the medians and the ratio plain / scan per toolkit.
 #include <atspi/atspi.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -30,6 +32,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kQtTitle[] = "Qt 1000";
 constexpr char kGtkTitle[] = "GTK 1000";
+// The same windows with their first 901 buttons disabled: the 99 labels are the last buttons, so
+// the whole tree is read.
+constexpr char kQtLateTitle[] = "Qt 1000 late";
+constexpr char kGtkLateTitle[] = "GTK 1000 late";
 
 xcb_window_t WindowTitled(xcb_connection_t* c, xcb_window_t root, const std::string& title) {
   xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
@@ -56,8 +62,11 @@ struct Setup {
         std::vector<std::string>{apps + "/virelo-test-qt-window", kQtTitle, "grid", "1000"});
     gtk = std::make_unique<virelo::test::ChildProcess>(
         std::vector<std::string>{apps + "/virelo-test-gtk-window", kGtkTitle, "grid", "1000"});
-    qt->WaitForLine("ready");
-    gtk->WaitForLine("ready");
+    qtLate = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{apps + "/virelo-test-qt-window", kQtLateTitle, "grid", "1000", "901"});
+    gtkLate = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{apps + "/virelo-test-gtk-window", kGtkLateTitle, "grid", "1000", "901"});
+    for (auto* window : {qt.get(), gtk.get(), qtLate.get(), gtkLate.get()}) window->WaitForLine("ready");
     atspi_init();
   }
 
@@ -78,6 +87,14 @@ struct Setup {
   virelo::test::XTestClient client{xvfb.display()};
   std::unique_ptr<virelo::test::ChildProcess> qt;
   std::unique_ptr<virelo::test::ChildProcess> gtk;
+  std::unique_ptr<virelo::test::ChildProcess> qtLate;
+  std::unique_ptr<virelo::test::ChildProcess> gtkLate;
+
+  int PidOf(const std::string& title) const {
+    if (title == kQtTitle) return qt->pid();
+    if (title == kGtkTitle) return gtk->pid();
+    return title == kQtLateTitle ? qtLate->pid() : gtkLate->pid();
+  }
 };
 
 Setup& TheSetup() {
@@ -186,7 +203,7 @@ double ProcessCpuMs(int pid) {
 void Measure(benchmark::State& state, const std::string& name, const char* title, bool plain) {
   Setup& setup = TheSetup();
   setup.Focus(title);
-  const int pid = title == std::string(kQtTitle) ? setup.qt->pid() : setup.gtk->pid();
+  const int pid = setup.PidOf(title);
   // The window registers on the bus a moment after it shows.
   for (int attempt = 0; attempt < 300 && Scan().elements.size() < virelo::kMaxElements; ++attempt) {
     setup.client.ReadEvents(20, [](const xcb_generic_event_t*) {});
@@ -212,10 +229,14 @@ void Measure(benchmark::State& state, const std::string& name, const char* title
 
 void BM_ScanQt(benchmark::State& state) { Measure(state, "scan/Qt", kQtTitle, false); }
 void BM_ScanGtk(benchmark::State& state) { Measure(state, "scan/GTK", kGtkTitle, false); }
+void BM_ScanQtLate(benchmark::State& state) { Measure(state, "late/Qt", kQtLateTitle, false); }
+void BM_ScanGtkLate(benchmark::State& state) { Measure(state, "late/GTK", kGtkLateTitle, false); }
 void BM_PlainWalkQt(benchmark::State& state) { Measure(state, "plain/Qt", kQtTitle, true); }
 void BM_PlainWalkGtk(benchmark::State& state) { Measure(state, "plain/GTK", kGtkTitle, true); }
 
 BENCHMARK(BM_ScanQt)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ScanQtLate)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ScanGtkLate)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanGtk)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_PlainWalkQt)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainWalkGtk)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -230,8 +251,11 @@ int main(int argc, char** argv) {
   for (const char* toolkit : {"Qt", "GTK"}) {
     const std::string scan = std::string("scan/") + toolkit, plain = std::string("plain/") + toolkit;
     if (!medians.contains(scan) || !medians.contains(plain)) continue;
-    std::printf("%s, 1000 buttons: median scan %.1f ms, plain libatspi walk %.1f ms, plain/scan %.1f\n", toolkit,
+    std::printf("%s, 1000 buttons: median scan %.1f ms, plain libatspi walk %.1f ms, plain/scan %.1f", toolkit,
                 medians[scan], medians[plain], medians[plain] / medians[scan]);
+    const std::string late = std::string("late/") + toolkit;
+    if (medians.contains(late)) std::printf("; the whole tree (labels last) %.1f ms", medians[late]);
+    std::printf("\n");
   }
   return 0;
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxNodes = 20000;
 // How many objects past the first unknown one are asked for at once.
-constexpr int kLookahead = 160;
+constexpr int kLookahead = 64;
 
 constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
 constexpr char kComponent[] = "org.a11y.atspi.Component";

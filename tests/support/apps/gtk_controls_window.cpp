@@ -61,8 +61,11 @@ void AddKnownControls(GtkWidget* fixed) {
   AddButton(fixed, kPlain);
 }
 
-void AddGrid(GtkWidget* fixed, int count) {
-  for (int i = 0; i < count; ++i) AddButton(fixed, virelo::test::apps::GridPlace(i), "b" + std::to_string(i + 1));
+void AddGrid(GtkWidget* fixed, int count, int disabled) {
+  for (int i = 0; i < count; ++i) {
+    GtkWidget* button = AddButton(fixed, virelo::test::apps::GridPlace(i), "b" + std::to_string(i + 1));
+    gtk_widget_set_sensitive(button, i >= disabled);
+  }
 }
 
 gboolean Mapped(GtkWidget*, GdkEvent*, gpointer) {
@@ -90,8 +93,8 @@ int main(int argc, char** argv) {
     AddKnownControls(fixed);
   } else if (std::strcmp(argv[2], "dock") == 0) {
     for (const ControlPlace& place : virelo::test::apps::kDockButtons) AddButton(fixed, place);
-  } else if (std::strcmp(argv[2], "grid") == 0 && argc == 4) {
-    AddGrid(fixed, std::atoi(argv[3]));
+  } else if (std::strcmp(argv[2], "grid") == 0 && (argc == 4 || argc == 5)) {
+    AddGrid(fixed, std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 0);
   } else {
     return 64;
   }

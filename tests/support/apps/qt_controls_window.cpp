@@ -1,5 +1,6 @@
 // A Qt window with known controls for the element-label tests. Usage:
-//   virelo-test-qt-window TITLE known|dock|grid N
+//   virelo-test-qt-window TITLE known|dock|grid N [DISABLED]
+// (the grid's first DISABLED buttons cannot be used)
 // Prints "ready" once shown, then "press NAME BUTTON" for every press on its controls (a double
 // click is two), one line each.
 #include <QApplication>
@@ -78,9 +79,10 @@ void MarkAsDock(QWidget& window) {
   xcb_flush(c);
 }
 
-void AddGrid(QWidget* window, int count) {
+void AddGrid(QWidget* window, int count, int disabled) {
   for (int i = 0; i < count; ++i) {
-    new ReportingButton(virelo::test::apps::GridPlace(i), QString("b%1").arg(i + 1), window);
+    auto* button = new ReportingButton(virelo::test::apps::GridPlace(i), QString("b%1").arg(i + 1), window);
+    button->setEnabled(i >= disabled);
   }
 }
 
@@ -96,8 +98,8 @@ int main(int argc, char** argv) {
     AddKnownControls(&window);
   } else if (std::strcmp(argv[2], "dock") == 0) {
     for (const ControlPlace& place : virelo::test::apps::kDockButtons) AddButton(place, &window);
-  } else if (std::strcmp(argv[2], "grid") == 0 && argc == 4) {
-    AddGrid(&window, std::atoi(argv[3]));
+  } else if (std::strcmp(argv[2], "grid") == 0 && (argc == 4 || argc == 5)) {
+    AddGrid(&window, std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 0);
   } else {
     return 64;
   }
