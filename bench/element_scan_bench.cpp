@@ -1,11 +1,13 @@
 // The element scan of a 1000-button Qt window and a 1000-button GTK 3 window, each a real program
 // on a private Xvfb and accessibility bus, against a plain libatspi walk of the same window (one
-// blocking call per property, the library's cache off) that reads the same values. The scan stops
+// blocking call per property, the library's cache off) that reads the same values; for GTK the
+// plain walk makes the same blocking calls through GIO, as libatspi deadlocks there (below). The scan stops
 // asking once it has 99 labels; the "late" windows, whose labelled buttons come last, make it read
 // the whole tree. Each run reports its median and the CPU time the scanned program spent per
 // scan; a summary gives the medians and the ratio plain / scan per toolkit.
 #include <atspi/atspi.h>
 #include <benchmark/benchmark.h>
+#include <gio/gio.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +71,19 @@ struct Setup {
         std::vector<std::string>{apps + "/virelo-test-gtk-window", kGtkLateTitle, "grid", "1000", "901"});
     for (auto* window : {qt.get(), gtk.get(), qtLate.get(), gtkLate.get()}) window->WaitForLine("ready");
     atspi_init();
+    GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GVariant* address = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                    "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                                                    G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    const char* text = nullptr;
+    g_variant_get(address, "(&s)", &text);
+    accessibilityBus = g_dbus_connection_new_for_address_sync(
+        text,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    g_variant_unref(address);
+    g_object_unref(session);
   }
 
   void Focus(const char* title) {
@@ -87,6 +103,7 @@ struct Setup {
   virelo::test::XTestClient client{xvfb.display()};
   std::unique_ptr<virelo::test::ChildProcess> qt;
   std::unique_ptr<virelo::test::ChildProcess> gtk;
+  GDBusConnection* accessibilityBus = nullptr;
   std::unique_ptr<virelo::test::ChildProcess> qtLate;
   std::unique_ptr<virelo::test::ChildProcess> gtkLate;
 
@@ -172,6 +189,96 @@ AtspiAccessible* PlainFrame(int pid, const char* title) {
   return found;
 }
 
+// The same walk with blocking calls of GIO, for GTK: there libatspi, used without a main loop,
+// deadlocks in libdbus's dispatch as soon as the application sends events meanwhile.
+GVariant* Blocking(GDBusConnection* bus, const std::string& name, const std::string& path, const char* interface,
+                   const char* method, GVariant* parameters, const char* type) {
+  return g_dbus_connection_call_sync(bus, name.c_str(), path.c_str(), interface, method, parameters,
+                                     G_VARIANT_TYPE(type), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+}
+
+std::vector<std::pair<std::string, std::string>> Children(GDBusConnection* bus, const std::string& name,
+                                                          const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> children;
+  GVariant* reply = Blocking(bus, name, path, "org.a11y.atspi.Accessible", "GetChildren", nullptr, "(a(so))");
+  if (reply == nullptr) return children;
+  GVariantIter* items = nullptr;
+  g_variant_get(reply, "(a(so))", &items);
+  const char* childName = nullptr;
+  const char* childPath = nullptr;
+  while (g_variant_iter_loop(items, "(&s&o)", &childName, &childPath)) children.emplace_back(childName, childPath);
+  g_variant_iter_free(items);
+  g_variant_unref(reply);
+  return children;
+}
+
+void BlockingWalk(GDBusConnection* bus, const std::string& name, const std::string& path, int depth,
+                  std::vector<virelo::AccessibleControl>& out) {
+  GVariant* stateReply = Blocking(bus, name, path, "org.a11y.atspi.Accessible", "GetState", nullptr, "(au)");
+  if (stateReply == nullptr) return;
+  GVariantIter* words = nullptr;
+  g_variant_get(stateReply, "(au)", &words);
+  uint32_t low = 0;
+  g_variant_iter_next(words, "u", &low);
+  g_variant_iter_free(words);
+  g_variant_unref(stateReply);
+  const auto has = [low](int state) { return (low >> state & 1) != 0; };
+  if (!has(ATSPI_STATE_SHOWING)) return;
+  GVariant* roleReply = Blocking(bus, name, path, "org.a11y.atspi.Accessible", "GetRole", nullptr, "(u)");
+  uint32_t role = 0;
+  if (roleReply != nullptr) {
+    g_variant_get(roleReply, "(u)", &role);
+    g_variant_unref(roleReply);
+  }
+  const bool enabled = has(ATSPI_STATE_ENABLED), focusable = has(ATSPI_STATE_FOCUSABLE);
+  if (depth > 0 && enabled && (role == ATSPI_ROLE_PUSH_BUTTON || focusable)) {
+    if (GVariant* extents = Blocking(bus, name, path, "org.a11y.atspi.Component", "GetExtents",
+                                     g_variant_new("(u)", ATSPI_COORD_TYPE_SCREEN), "((iiii))")) {
+      int32_t x = 0, y = 0, width = 0, height = 0;
+      g_variant_get(extents, "((iiii))", &x, &y, &width, &height);
+      g_variant_unref(extents);
+      virelo::AccessibleControl control;
+      control.type = role == ATSPI_ROLE_PUSH_BUTTON ? virelo::ControlType::Button : virelo::ControlType::None;
+      control.enabled = enabled;
+      control.focusable = focusable;
+      control.offscreen = false;
+      control.rect = {x, y, int64_t{x} + width, int64_t{y} + height};
+      out.push_back(control);
+    }
+  }
+  if (has(ATSPI_STATE_MANAGES_DESCENDANTS) || depth >= 64) return;
+  for (const auto& [childName, childPath] : Children(bus, name, path)) BlockingWalk(bus, childName, childPath, depth + 1, out);
+}
+
+size_t BlockingScan(GDBusConnection* bus, int pid, const char* title) {
+  for (const auto& [application, root] : Children(bus, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")) {
+    GVariant* process = Blocking(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                 "GetConnectionUnixProcessID", g_variant_new("(s)", application.c_str()), "(u)");
+    uint32_t id = 0;
+    if (process != nullptr) {
+      g_variant_get(process, "(u)", &id);
+      g_variant_unref(process);
+    }
+    if (static_cast<int>(id) != pid) continue;
+    for (const auto& [frameName, framePath] : Children(bus, application, root)) {
+      GVariant* nameReply = Blocking(bus, frameName, framePath, "org.freedesktop.DBus.Properties", "Get",
+                                     g_variant_new("(ss)", "org.a11y.atspi.Accessible", "Name"), "(v)");
+      if (nameReply == nullptr) continue;
+      GVariant* value = nullptr;
+      g_variant_get(nameReply, "(v)", &value);
+      const bool named = g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) &&
+                         std::string(g_variant_get_string(value, nullptr)) == title;
+      g_variant_unref(value);
+      g_variant_unref(nameReply);
+      if (!named) continue;
+      std::vector<virelo::AccessibleControl> controls;
+      BlockingWalk(bus, frameName, framePath, 0, controls);
+      return virelo::SelectElements(controls, {0, 0, 1920, 1080}, false).size();
+    }
+  }
+  return 0;
+}
+
 size_t PlainScan(int pid, const char* title) {
   AtspiAccessible* frame = PlainFrame(pid, title);
   if (frame == nullptr) return 0;
@@ -200,7 +307,9 @@ double ProcessCpuMs(int pid) {
   return static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void Measure(benchmark::State& state, const std::string& name, const char* title, bool plain) {
+enum class Walk { Scan, Libatspi, Blocking };
+
+void Measure(benchmark::State& state, const std::string& name, const char* title, Walk walk) {
   Setup& setup = TheSetup();
   setup.Focus(title);
   const int pid = setup.PidOf(title);
@@ -212,10 +321,12 @@ void Measure(benchmark::State& state, const std::string& name, const char* title
   const double appCpuBefore = ProcessCpuMs(pid);
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    const size_t found = plain ? PlainScan(pid, title) : Scan().elements.size();
+    const size_t found = walk == Walk::Libatspi   ? PlainScan(pid, title)
+                         : walk == Walk::Blocking ? BlockingScan(setup.accessibilityBus, pid, title)
+                                                  : Scan().elements.size();
     millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     if (found != virelo::kMaxElements) {
-      state.SkipWithError("the scan did not find 99 elements");
+      state.SkipWithError(("the scan found " + std::to_string(found) + " elements, not 99").c_str());
       break;
     }
   }
@@ -227,19 +338,21 @@ void Measure(benchmark::State& state, const std::string& name, const char* title
   medians[name] = millis[millis.size() / 2];
 }
 
-void BM_ScanQt(benchmark::State& state) { Measure(state, "scan/Qt", kQtTitle, false); }
-void BM_ScanGtk(benchmark::State& state) { Measure(state, "scan/GTK", kGtkTitle, false); }
-void BM_ScanQtLate(benchmark::State& state) { Measure(state, "late/Qt", kQtLateTitle, false); }
-void BM_ScanGtkLate(benchmark::State& state) { Measure(state, "late/GTK", kGtkLateTitle, false); }
-void BM_PlainWalkQt(benchmark::State& state) { Measure(state, "plain/Qt", kQtTitle, true); }
-void BM_PlainWalkGtk(benchmark::State& state) { Measure(state, "plain/GTK", kGtkTitle, true); }
+void BM_ScanQt(benchmark::State& state) { Measure(state, "scan/Qt", kQtTitle, Walk::Scan); }
+void BM_ScanGtk(benchmark::State& state) { Measure(state, "scan/GTK", kGtkTitle, Walk::Scan); }
+void BM_ScanQtLate(benchmark::State& state) { Measure(state, "late/Qt", kQtLateTitle, Walk::Scan); }
+void BM_ScanGtkLate(benchmark::State& state) { Measure(state, "late/GTK", kGtkLateTitle, Walk::Scan); }
+void BM_PlainWalkQt(benchmark::State& state) { Measure(state, "plain/Qt", kQtTitle, Walk::Libatspi); }
+void BM_PlainBlockingWalkQt(benchmark::State& state) { Measure(state, "blocking/Qt", kQtTitle, Walk::Blocking); }
+void BM_PlainBlockingWalkGtk(benchmark::State& state) { Measure(state, "plain/GTK", kGtkTitle, Walk::Blocking); }
 
 BENCHMARK(BM_ScanQt)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanQtLate)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanGtkLate)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanGtk)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_PlainWalkQt)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PlainWalkGtk)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainBlockingWalkQt)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainBlockingWalkGtk)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -251,8 +364,15 @@ int main(int argc, char** argv) {
   for (const char* toolkit : {"Qt", "GTK"}) {
     const std::string scan = std::string("scan/") + toolkit, plain = std::string("plain/") + toolkit;
     if (!medians.contains(scan) || !medians.contains(plain)) continue;
-    std::printf("%s, 1000 buttons: median scan %.1f ms, plain libatspi walk %.1f ms, plain/scan %.1f", toolkit,
-                medians[scan], medians[plain], medians[plain] / medians[scan]);
+    const bool libatspi = std::string(toolkit) == "Qt";
+    std::printf("%s, 1000 buttons: median scan %.1f ms, plain walk (%s) %.1f ms, plain/scan %.1f", toolkit,
+                medians[scan], libatspi ? "libatspi" : "blocking GIO calls", medians[plain],
+                medians[plain] / medians[scan]);
+    const std::string blocking = std::string("blocking/") + toolkit;
+    if (medians.contains(blocking)) {
+      std::printf("; plain walk (blocking GIO calls) %.1f ms, ratio %.1f", medians[blocking],
+                  medians[blocking] / medians[scan]);
+    }
     const std::string late = std::string("late/") + toolkit;
     if (medians.contains(late)) std::printf("; the whole tree (labels last) %.1f ms", medians[late]);
     std::printf("\n");

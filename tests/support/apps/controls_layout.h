@@ -7,7 +7,7 @@ namespace virelo::test::apps {
 inline constexpr int kWindowX = 50;
 inline constexpr int kWindowY = 60;
 inline constexpr int kWindowWidth = 1400;
-inline constexpr int kWindowHeight = 800;
+inline constexpr int kWindowHeight = 900;
 
 struct ControlPlace {
   const char* name;
