@@ -1,30 +1,20 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/platform/desktop_windows.h"
-#include "engine/platform/x11/engine_windows_x11.h"
-#include "engine/platform/x11/x_connection.h"
+#include "engine/platform/x11/x_context.h"
 
 namespace virelo {
 
 namespace {
 
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <typename Reply>
-using ReplyHolder = std::unique_ptr<Reply, FreeReply>;
-
-ReplyHolder<xcb_get_property_reply_t> Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                                               uint32_t longs) {
-  xcb_connection_t* c = EngineConnection();
-  return ReplyHolder<xcb_get_property_reply_t>(
-      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, longs), nullptr));
+XReply<xcb_get_property_reply_t> Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                                          uint32_t longs) {
+  xcb_connection_t* c = X().connection.get();
+  return HoldReply(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, longs), nullptr));
 }
 
 std::vector<uint32_t> CardinalList(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
@@ -55,7 +45,7 @@ std::string LatinToUtf8(const std::string& latin) {
 }
 
 std::string Title(xcb_window_t window) {
-  std::string title = TextProperty(window, InternAtom("_NET_WM_NAME"), InternAtom("UTF8_STRING"));
+  std::string title = TextProperty(window, X().atoms.netWmName, X().atoms.utf8String);
   if (title.empty()) title = LatinToUtf8(TextProperty(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
   return title;
 }
@@ -63,12 +53,12 @@ std::string Title(xcb_window_t window) {
 // The window itself when a window manager marked it as a client, else its ancestor just below
 // the root, which is what a client is without a window manager.
 xcb_window_t TopLevelOf(xcb_window_t window) {
-  xcb_connection_t* c = EngineConnection();
-  const xcb_atom_t wmState = InternAtom("WM_STATE");
+  xcb_connection_t* c = X().connection.get();
+  const xcb_atom_t wmState = X().atoms.wmState;
   for (int depth = 0; depth < 64 && window != XCB_WINDOW_NONE; ++depth) {
     const auto state = Property(window, wmState, XCB_ATOM_ANY, 0);
     if (state && state->type != XCB_NONE) return window;
-    const ReplyHolder<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    const auto tree = HoldReply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     if (!tree) return XCB_WINDOW_NONE;
     if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return window;
     window = tree->parent;
@@ -77,16 +67,18 @@ xcb_window_t TopLevelOf(xcb_window_t window) {
 }
 
 std::optional<DesktopWindowInfo> Describe(xcb_window_t window) {
-  xcb_connection_t* c = EngineConnection();
-  const ReplyHolder<xcb_get_window_attributes_reply_t> attributes(
-      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-  const ReplyHolder<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-  const ReplyHolder<xcb_translate_coordinates_reply_t> origin(
-      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, EngineRoot(), 0, 0), nullptr));
+  xcb_connection_t* c = X().connection.get();
+  // All three questions go out before the first answer is awaited.
+  const auto attributesCookie = xcb_get_window_attributes(c, window);
+  const auto geometryCookie = xcb_get_geometry(c, window);
+  const auto originCookie = xcb_translate_coordinates(c, window, X().root, 0, 0);
+  const auto attributes = HoldReply(xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+  const auto geometry = HoldReply(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+  const auto origin = HoldReply(xcb_translate_coordinates_reply(c, originCookie, nullptr));
   if (!attributes || !geometry || !origin) return std::nullopt;
   DesktopWindowInfo info;
   info.window = window;
-  const std::vector<uint32_t> pid = CardinalList(window, InternAtom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+  const std::vector<uint32_t> pid = CardinalList(window, X().atoms.netWmPid, XCB_ATOM_CARDINAL);
   info.processId = pid.empty() ? 0 : static_cast<int>(pid.front());
   info.title = Title(window);
   info.rect = {origin->dst_x, origin->dst_y, origin->dst_x + geometry->width, origin->dst_y + geometry->height};
@@ -96,11 +88,11 @@ std::optional<DesktopWindowInfo> Describe(xcb_window_t window) {
 
 // The clients a window manager lists, else the children of the root.
 std::vector<xcb_window_t> TopLevelWindows() {
-  const xcb_window_t root = EngineRoot();
-  const std::vector<uint32_t> clients = CardinalList(root, InternAtom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+  const xcb_window_t root = X().root;
+  const std::vector<uint32_t> clients = CardinalList(root, X().atoms.netClientListStacking, XCB_ATOM_WINDOW);
   if (!clients.empty()) return {clients.begin(), clients.end()};
-  xcb_connection_t* c = EngineConnection();
-  const ReplyHolder<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+  xcb_connection_t* c = X().connection.get();
+  const auto tree = HoldReply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
   if (!tree) return {};
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
   return {children, children + xcb_query_tree_children_length(tree.get())};
@@ -109,7 +101,7 @@ std::vector<xcb_window_t> TopLevelWindows() {
 }  // namespace
 
 std::optional<DesktopWindowInfo> DescribeDesktopWindow(DesktopWindow window) {
-  if (EngineConnection() == nullptr || window == 0) return std::nullopt;
+  if (!X().connection || window == 0) return std::nullopt;
   const xcb_window_t topLevel = TopLevelOf(window);
   if (topLevel == XCB_WINDOW_NONE) return std::nullopt;
   return Describe(topLevel);
@@ -117,9 +109,9 @@ std::optional<DesktopWindowInfo> DescribeDesktopWindow(DesktopWindow window) {
 
 std::vector<DesktopWindowInfo> VisibleDockWindows() {
   std::vector<DesktopWindowInfo> docks;
-  if (EngineConnection() == nullptr) return docks;
-  const xcb_atom_t typeProperty = InternAtom("_NET_WM_WINDOW_TYPE");
-  const xcb_atom_t dock = InternAtom("_NET_WM_WINDOW_TYPE_DOCK");
+  if (!X().connection) return docks;
+  const xcb_atom_t typeProperty = X().atoms.netWmWindowType;
+  const xcb_atom_t dock = X().atoms.netWmWindowTypeDock;
   for (const xcb_window_t window : TopLevelWindows()) {
     const std::vector<uint32_t> types = CardinalList(window, typeProperty, XCB_ATOM_ATOM);
     if (std::find(types.begin(), types.end(), dock) == types.end() || IsEngineWindow(window)) continue;
@@ -130,8 +122,9 @@ std::vector<DesktopWindowInfo> VisibleDockWindows() {
 }
 
 bool IsEngineWindow(DesktopWindow window) {
-  for (const EngineWindow engineWindow : {EngineWindow::Main, EngineWindow::Wheel, EngineWindow::Overlay}) {
-    if (window != 0 && EngineWindowId(engineWindow) == window) return true;
+  if (window == 0) return false;
+  for (const EngineWindowState& engineWindow : X().windows) {
+    if (engineWindow.id == window) return true;
   }
   return false;
 }
