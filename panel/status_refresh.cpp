@@ -12,7 +12,7 @@ namespace {
 class ShownRefresh : public QObject {
  public:
   ShownRefresh(QWidget* window, int periodMs, std::function<void()> refresh)
-      : QObject(window), refresh_(std::move(refresh)) {
+      : QObject(window), refresh_(std::move(refresh)), timer_(new QTimer(window)) {
     timer_->setObjectName(QStringLiteral("statusRefresh"));
     timer_->setInterval(periodMs);
     connect(timer_, &QTimer::timeout, this, [this] { refresh_(); });
@@ -33,7 +33,7 @@ class ShownRefresh : public QObject {
 
  private:
   std::function<void()> refresh_;
-  QTimer* timer_ = new QTimer(this);
+  QTimer* timer_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "panel/main_window.h"
 #include "panel/update_checker.h"
 #include "tests/panel/fake_tray.h"
+#include "tests/panel/paint_counter.h"
 #include "tests/panel/panel_lookup.h"
 #include "tests/panel/panel_test_main.h"
 #include "tests/panel/program_files.h"
@@ -17,23 +18,6 @@
 namespace virelo {
 
 using namespace test;
-
-namespace {
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
-}  // namespace
 
 class StatusRefreshTest : public QObject {
   Q_OBJECT
@@ -49,7 +33,8 @@ class StatusRefreshTest : public QObject {
     QVERIFY(OverlayEngineStart());
     {
       MainWindow window(updates_);
-      const auto* timer = window.findChild<QTimer*>(QStringLiteral("statusRefresh"));
+      // The window's own refresh; the pages have theirs.
+      const auto* timer = window.findChild<QTimer*>(QStringLiteral("statusRefresh"), Qt::FindDirectChildrenOnly);
       QVERIFY(timer != nullptr);
       QVERIFY(!timer->isActive());
       window.show();
@@ -74,7 +59,7 @@ class StatusRefreshTest : public QObject {
     MainWindow window(updates_);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* preview = window.findChild<WheelPreview*>();
+    WheelPreview* preview = StartPreview(&window);
     QCoreApplication::processEvents();
     PaintCounter counter(preview);
     preview->setSegmentCount(preview->segmentCount());

@@ -209,6 +209,7 @@ TEST_P(BothDesktopsTest, LabelsShowOutlinesBadgesAndNumbersAndLetClicksThrough) 
   Engine().scanBusy = true;
   auto result = std::make_unique<ScanResult>();
   result->area = {0, 0, 1920, 1080};
+  result->generation = Engine().scanGeneration;
   result->elements = {{200, 200, 400, 260}, {600, 300, 700, 400}};
   TakeScanResult(std::move(result));
   ASSERT_TRUE(Engine().labelsVisible);

@@ -27,6 +27,11 @@ struct XAtoms {
   xcb_atom_t utf8String = XCB_ATOM_NONE;
   xcb_atom_t netSupportingWmCheck = XCB_ATOM_NONE;
   xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
+  xcb_atom_t netWmPid = XCB_ATOM_NONE;
+  xcb_atom_t netClientListStacking = XCB_ATOM_NONE;
+  xcb_atom_t netWmWindowType = XCB_ATOM_NONE;
+  xcb_atom_t netWmWindowTypeDock = XCB_ATOM_NONE;
+  xcb_atom_t wmState = XCB_ATOM_NONE;
   // The selection a compositing manager of the engine's screen owns: _NET_WM_CM_S<screen>.
   xcb_atom_t compositorSelection = XCB_ATOM_NONE;
 };
