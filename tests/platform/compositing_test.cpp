@@ -1,6 +1,7 @@
 // The overlays as the desktop shows them, read back from the root window: with a compositing
 // manager blended onto what lies below, without one cut to their opaque pixels at full colour.
 #include <gtest/gtest.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cmath>
@@ -245,6 +246,31 @@ TEST_F(DesktopTest, ACompositorThatComesAndGoesSwitchesTheShownWheel) {
   ExpectOnWheel(kInSegment2, kGreen, "segment 2 in the next frame");
   ExpectOnWheel(kInTheHole, kBackdrop, "the hole in the next frame");
   ExpectOnWheel(kOutsideTheRing, kBackdrop, "outside the ring in the next frame");
+}
+
+// Without a compositing manager a frame gives the window its shape only when that changed: the
+// cursor moved within a segment leaves it as it was, the cursor put over the hole does not.
+TEST_F(DesktopTest, TheShapeIsGivenAgainOnlyWhenItChanged) {
+  StartEngine();
+  ShowWheel();
+  MoveVirtualCursor(kInSegment2.x + 10, kInSegment2.y + 5);
+  ExpectOnWheel(kInTheHole, kBackdrop, "the hole with the cursor on segment 2");
+  xcb_connection_t* c = client_.connection();
+  const xcb_window_t wheel = client_.WindowsOfClass("RadialOverlayWheel").at(0).id;
+  xcb_shape_select_input(c, wheel, 1);
+  client_.Sync();
+
+  MoveVirtualCursor(kInSegment2.x + 20, kInSegment2.y - 4);
+  ExpectShown(kWheelLeft + kInSegment2.x + 23, kWheelTop + kInSegment2.y + 8, kWhite, "the moved cursor");
+  MoveVirtualCursor(kInTheHole.x - 2, kInTheHole.y - 10);
+  ExpectOnWheel(kInTheHole, kWhite, "the cursor in the hole");
+  const uint8_t shapeNotify = xcb_get_extension_data(c, &xcb_shape_id)->first_event + XCB_SHAPE_NOTIFY;
+  int boundingChanges = 0;
+  client_.ReadEventsSoFar([&](const xcb_generic_event_t* event) {
+    const auto* notify = reinterpret_cast<const xcb_shape_notify_event_t*>(event);
+    if ((event->response_type & 0x7F) == shapeNotify && notify->shape_kind == XCB_SHAPE_SK_BOUNDING) ++boundingChanges;
+  });
+  EXPECT_EQ(boundingChanges, 1);
 }
 
 class DesktopWithoutSharedMemoryTest : public DesktopTest {
