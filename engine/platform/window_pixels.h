@@ -18,8 +18,10 @@ struct WindowPixels {
 // no pixels without the window. Shared with the display server where it can be, so that a push
 // copies nothing in this process. Valid until the next call for the same window.
 WindowPixels AcquireWindowPixels(EngineWindow window, int width, int height);
-// Hands the acquired picture to the window in one request. The window keeps showing it, also
-// after it is hidden and shown again, until the next push.
+// Hands the acquired picture to the window in one push. The window keeps showing it, also after
+// it is hidden and shown again, until the next push. Where nothing blends the windows onto the
+// desktop, the window shows only the picture's pixels of alpha at least one half, opaque at their
+// straight colour, and is cut to them; it follows such a blender coming and going.
 void PresentWindowPixels(EngineWindow window);
 
 }  // namespace virelo
