@@ -4,16 +4,17 @@
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
-#include <QSettings>
 
 #include "engine/core/control_api.h"
 #include "panel/engine_warning.h"
+#include "panel/file_reading.h"
 #include "panel/main_window.h"
 #include "panel/product.h"
 #include "panel/program_folder.h"
 #include "panel/single_instance.h"
 #include "panel/theme.h"
 #include "panel/update_checker.h"
+#include "panel/user_settings.h"
 
 namespace virelo {
 
@@ -22,7 +23,7 @@ int runPanel(QApplication& app) {
   app.setApplicationName(kProductName);
   // Only the tray's "Zakończ" ends the program; the window merely hides.
   app.setQuitOnLastWindowClosed(false);
-  app.setWindowIcon(QIcon(programFolder() + QStringLiteral("/virelo.ico")));
+  app.setWindowIcon(readIconFile(programFolder() + QStringLiteral("/virelo.ico")));
 
   const SingleInstanceLock lock(QStringLiteral("VireloEngineRunning"));
   if (lock.state() == SingleInstanceLock::State::HeldElsewhere) {
@@ -31,10 +32,20 @@ int runPanel(QApplication& app) {
         QCoreApplication::translate("Startup", "Virelo już działa — sprawdź ikonę w zasobniku systemowym."));
     return 0;
   }
+  if (lock.state() == SingleInstanceLock::State::Unavailable) {
+    // Without the lock a second copy could not tell that this one runs.
+    QMessageBox::critical(nullptr, kProductName,
+                          QCoreApplication::translate("Startup",
+                                                      "Virelo nie może się uruchomić: w folderze %1 nie da się "
+                                                      "założyć blokady, która pilnuje, by program działał tylko "
+                                                      "raz. Folder musi należeć do tego użytkownika i być "
+                                                      "dostępny tylko dla niego.")
+                              .arg(lock.folder()));
+    return 1;
+  }
 
-  applyTheme(QSettings(kProductName, QStringLiteral("UI"))
-                 .value(QStringLiteral("theme"), QStringLiteral("fluent"))
-                 .toString());
+  applyTheme(
+      readUserSetting(kProductName, QStringLiteral("UI"), QStringLiteral("theme"), QStringLiteral("fluent")).toString());
   QDir::setCurrent(programFolder());
   showEngineWarningsInBoxes();
   // The pages show the engine's state, so a failed start needs no message of its own.

@@ -7,6 +7,8 @@ enum class EngineWindow { Main, Wheel, Overlay };
 // The engine's own connection to the display, its events dispatched by the event loop of the
 // calling thread. False when no display can be opened; the engine then runs without windows.
 bool OpenEngineDisplay();
+// Called once, from the event loop, when the connection to the display breaks.
+void OnEngineDisplayLost(void (*handler)());
 // The main window (a message target, never mapped), the wheel window (588 x 460) and the
 // overlay window (100 x 100, click-through), all hidden, never focused, always on top when shown.
 void CreateEngineWindows();

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/windows.h"
@@ -15,6 +16,7 @@ namespace {
 xcb_connection_t* connection = nullptr;
 xcb_screen_t* screen = nullptr;
 std::vector<XEventHandler> handlers;
+void (*displayLostHandler)() = nullptr;
 
 struct XSource {
   GSource source;
@@ -50,8 +52,10 @@ gboolean Dispatch(GSource* source, GSourceFunc, gpointer) {
     Deliver(x, event);
   }
   while (xcb_generic_event_t* event = xcb_poll_for_event(x->connection)) Deliver(x, event);
+  if (!xcb_connection_has_error(x->connection)) return G_SOURCE_CONTINUE;
   // A lost server leaves the socket readable for ever; stop watching it.
-  return xcb_connection_has_error(x->connection) ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+  if (void (*lost)() = std::exchange(displayLostHandler, nullptr)) lost();
+  return G_SOURCE_REMOVE;
 }
 
 void Finalize(GSource* source) { std::free(reinterpret_cast<XSource*>(source)->stashed); }
@@ -98,6 +102,8 @@ void WatchConnection(xcb_connection_t* watched, XEventHandler deliver) {
   g_source_unref(source);
   g_main_context_unref(context);
 }
+
+void OnEngineDisplayLost(void (*handler)()) { displayLostHandler = handler; }
 
 xcb_connection_t* EngineConnection() { return connection; }
 xcb_screen_t* EngineScreen() { return screen; }
