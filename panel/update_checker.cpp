@@ -101,13 +101,21 @@ void UpdateChecker::beginCheck() {
   reply_ = reply;
   abandoned_.clear();
   deadline_.start(kCheckDeadlineMs);
+  // Room for more than a feed may hold, so that a larger one shows as such, and no more: past it
+  // the network is not read on, and a feed that does not end waits at the server.
+  reply->setReadBufferSize(2 * kMaxFeedBytes);
   connect(reply, &QNetworkReply::finished, this, [this, reply] { finishCheck(reply); });
-  // Told by the announced length where there is one, else by what has come so far.
-  connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-    if (received > kMaxFeedBytes || total > kMaxFeedBytes) {
-      abandonCheck(QCoreApplication::translate("UpdateChecker", "Kanał aktualizacji jest za duży (ponad 1 MB)."));
-    }
+  // Told by the announced length where there is one, and by what has come so far.
+  const auto refuseLargeFeed = [this](qint64 size) {
+    if (size <= kMaxFeedBytes) return;
+    abandonCheck(QCoreApplication::translate("UpdateChecker", "Kanał aktualizacji jest za duży (ponad 1 MB)."));
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, this, [reply, refuseLargeFeed] {
+    refuseLargeFeed(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
   });
+  // The feed stays unread until it is whole, so all that came so far waits in the reply.
+  connect(reply, &QNetworkReply::readyRead, this,
+          [reply, refuseLargeFeed] { refuseLargeFeed(reply->bytesAvailable()); });
 }
 
 void UpdateChecker::abandonCheck(const QString& reason) {

@@ -7,8 +7,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 #include <thread>
 
+#include "tests/support/bounded_run.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_test_client.h"
@@ -71,6 +75,61 @@ TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
   }
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(WaitFor([&] { return client.GrabKey(x); }));
+}
+
+// A program folder of its own with the engine and its library, threads switched off.
+class EngineProgram {
+ public:
+  EngineProgram() {
+    for (const char* file : {"virelo-engine", "libvirelo-engine.so"}) {
+      fs::copy_file(fs::path(VIRELO_PROGRAM_FOLDER) / file, fs::path(folder_.path()) / file);
+    }
+    virelo::test::WriteFile(folder_.path() + "/config.json", "{\"gazeEnabled\":false,\"voiceEnabled\":false}");
+  }
+  std::string program() const { return folder_.path() + "/virelo-engine"; }
+
+ private:
+  virelo::test::TempFolder folder_;
+};
+
+TEST(EngineHost, WithoutADisplayItSaysSoAndExits) {
+  EngineProgram engine;
+  const struct {
+    const char* name;
+    std::vector<std::string> command;
+  } environments[] = {
+      {"DISPLAY unset", {"env", "-u", "DISPLAY", engine.program()}},
+      {"DISPLAY naming no server", {"env", "DISPLAY=:99999", engine.program()}},
+  };
+  for (const auto& environment : environments) {
+    const virelo::test::BoundedRun run = virelo::test::RunBounded(environment.command, 1024, 30s);
+    EXPECT_FALSE(run.timedOut) << environment.name;
+    EXPECT_LT(run.seconds, 10) << environment.name;
+    EXPECT_EQ(run.exitCode, 1) << environment.name;
+    EXPECT_EQ(run.output, "Virelo: Nie udało się połączyć z ekranem (serwerem X). Sprawdź zmienną DISPLAY.\n")
+        << environment.name;
+  }
+}
+
+TEST(EngineHost, EndsWhenTheDisplayGoesAway) {
+  EngineProgram engine;
+  std::optional<virelo::test::XvfbServer> xvfb(std::in_place);
+  virelo::test::ScopedDisplay display(*xvfb);
+  const std::string program = engine.program();
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  {
+    virelo::test::XTestClient client(xvfb->display());
+    ASSERT_TRUE(WaitFor([&] { return client.WindowsOfClass("RadialOverlayWheel").size() == 1; }));
+  }
+  xvfb.reset();
+  const int exitCode = WaitForExit(pid);
+  if (exitCode == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  EXPECT_EQ(exitCode, 1);
 }
 
 }  // namespace
