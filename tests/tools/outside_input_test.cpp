@@ -33,11 +33,14 @@ constexpr double kFewSeconds = test::kSanitizedBuild ? 20 : 10;
 // Long enough for a loaded machine, short enough that a hang fails the test rather than CTest.
 constexpr auto kKillAfter = 30s;
 
-BoundedRun Inspect(const std::vector<std::string>& arguments) {
+BoundedRun Inspect(const std::vector<std::string>& arguments, long addressSpaceMb = kAddressSpaceMb) {
   std::vector<std::string> command{kInspect};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  return test::RunBounded(command, kAddressSpaceMb, kKillAfter);
+  return test::RunBounded(command, addressSpaceMb, kKillAfter);
 }
+
+// Too little memory for the largest JSON files, enough for reading them.
+constexpr long kScarceAddressSpaceMb = 128;
 
 // The bounded outcome every hostile case must have.
 void ExpectBounded(const BoundedRun& run, const std::string& what, long peakMb = kPeakMb) {
@@ -166,6 +169,12 @@ TEST_F(OutsideInputTest, FilesPastTheSizeLimitCountAsUnreadable) {
     ExpectBounded(run, shape.name, kLargestJsonPeakMb);
     // Read whole: the first 24 of those millions of functions make a wheel.
     EXPECT_EQ(run.output.substr(0, 22), "{\"wheels\":[{\"name\":\"\",") << shape.name;
+    if (test::kSanitizedBuild) continue;
+    // Without the memory to hold it the file counts as unreadable; the program goes on.
+    const BoundedRun scarce = Inspect({"wheels", path}, kScarceAddressSpaceMb);
+    ExpectBounded(scarce, std::string(shape.name) + " in scarce memory", kLargestJsonPeakMb);
+    EXPECT_EQ(scarce.exitCode, 0) << shape.name;
+    EXPECT_EQ(scarce.output, "{\"wheels\":[]}\n") << shape.name;
   }
 
   const std::string folder = Folder("icon past the limit");
