@@ -17,6 +17,9 @@ packages=(
   qt6-base-dev
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libx11-dev libxi-dev libxtst-dev x11-xserver-utils openbox
+  # installing and packaging: the desktop entry's checker, the Debian package's library
+  # dependencies, and a minimal Debian to try the package in (tools/try-deb.sh)
+  desktop-file-utils dpkg-dev debootstrap
 )
 
 missing=()

@@ -55,7 +55,7 @@ struct Setup {
       virelo::WritePngFile(virelo::FromUtf8(icons + "/" + std::to_string(kind) + ".png"), MakeIcon(kind));
     }
     virelo::EngineState& engine = virelo::Engine();
-    engine.programFolder = virelo::FromUtf8(folder.path());
+    engine.configFolder = virelo::FromUtf8(folder.path());
     for (const int n : {24, 8}) {
       virelo::Wheel wheel;
       wheel.name = u"Koło " + virelo::FromUtf8(std::to_string(n));

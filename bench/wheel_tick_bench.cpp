@@ -27,7 +27,7 @@ struct Setup {
     for (int i = 0; i < 24; ++i) actions += (i ? "," : "") + std::string("{\"name\":\"Funkcja ") + std::to_string(i) + "\",\"key\":\"a\"}";
     virelo::test::WriteFile(folder.path() + "/default.json", "{\"wheels\":[{\"name\":\"Koło\",\"actions\":[" + actions + "]}]}");
     virelo::test::WriteFile(folder.path() + "/config.json", "{\"gazeEnabled\":false,\"voiceEnabled\":false}");
-    virelo::Engine().programFolder = virelo::FromUtf8(folder.path());
+    virelo::Engine().configFolder = virelo::FromUtf8(folder.path());
     OverlayEngineStart();
     OverlayToggleWheel();
   }

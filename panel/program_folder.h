@@ -4,7 +4,7 @@
 
 namespace virelo {
 
-// The folder of the running program, beside which the themes, icons and the window icon ship.
+// The folder of the running program, beside which the themes and the window icon ship.
 QString programFolder();
 
 }  // namespace virelo

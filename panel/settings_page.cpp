@@ -1,15 +1,19 @@
 #include "panel/settings_page.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "panel/autostart.h"
 #include "panel/product.h"
 #include "panel/theme.h"
 #include "panel/update_checker.h"
@@ -56,6 +60,28 @@ QFrame* makeThemeCard(QWidget* page, const std::function<void()>& repaintPreview
   return card;
 }
 
+QFrame* makeStartCard(QWidget* page) {
+  QVBoxLayout* layout;
+  QFrame* card = makeCard(layout, QCoreApplication::translate("SettingsPage", "Uruchamianie"));
+  auto* atLogin = new QCheckBox(QCoreApplication::translate("SettingsPage", "Uruchamiaj przy logowaniu"));
+  atLogin->setChecked(autostartEnabled());
+  QObject::connect(atLogin, &QCheckBox::toggled, page, [page, atLogin](bool checked) {
+    QString error;
+    if (setAutostart(checked, error)) return;
+    // The box shows what is true on disk, whatever the click asked for.
+    const QSignalBlocker blocker(atLogin);
+    atLogin->setChecked(autostartEnabled());
+    QMessageBox::warning(page->window(), kProductName,
+                         (checked ? QCoreApplication::translate("SettingsPage",
+                                                                "Nie udało się włączyć uruchamiania przy logowaniu.")
+                                  : QCoreApplication::translate("SettingsPage",
+                                                                "Nie udało się wyłączyć uruchamiania przy logowaniu.")) +
+                             u'\n' + error);
+  });
+  layout->addWidget(atLogin);
+  return card;
+}
+
 QFrame* makeUpdateCard(QWidget* page, UpdateChecker& updates) {
   QVBoxLayout* layout;
   QFrame* card = makeCard(layout, QCoreApplication::translate("SettingsPage", "Aktualizacje"));
@@ -81,6 +107,7 @@ QWidget* makeSettingsPage(UpdateChecker& updates, const std::function<void()>& r
   title->setProperty("role", QStringLiteral("pageTitle"));
   layout->addWidget(title);
   layout->addWidget(makeThemeCard(page, repaintPreviews));
+  layout->addWidget(makeStartCard(page));
   layout->addWidget(makeUpdateCard(page, updates));
   layout->addStretch();
   return page;

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "engine/core/control_api.h"
+#include "panel/config_folder.h"
 #include "panel/engine_warning.h"
 #include "panel/file_reading.h"
 #include "panel/main_window.h"
@@ -15,6 +16,7 @@
 #include "panel/theme.h"
 #include "panel/update_checker.h"
 #include "panel/user_settings.h"
+#include "panel/wayland_note.h"
 
 namespace virelo {
 
@@ -46,7 +48,8 @@ int runPanel(QApplication& app) {
 
   applyTheme(
       readUserSetting(kProductName, QStringLiteral("UI"), QStringLiteral("theme"), QStringLiteral("fluent")).toString());
-  QDir::setCurrent(programFolder());
+  // Relative names the person meets (file dialogs, wheels files) start where the files are.
+  QDir::setCurrent(configFolder());
   showEngineWarningsInBoxes();
   // The pages show the engine's state, so a failed start needs no message of its own.
   OverlayEngineStart();
@@ -54,6 +57,7 @@ int runPanel(QApplication& app) {
   UpdateChecker updates;
   MainWindow window(updates);
   window.show();
+  showWaylandNoteOnce(&window);
   updates.setFeedAddress(updateFeedAddress());
   updates.setAppDetails(kProductName, kProductName, kProductVersion);
   updates.setAutomaticChecks(true);

@@ -8,7 +8,7 @@
 
 namespace virelo {
 
-// The program folder: where config.json, default.json, voice.json and icons/ are found.
+// The program folder: the folder of the running executable, where the program's own files ship.
 std::u16string ProgramFolder();
 
 // Writes the missing starter files of folder, then reads its config.json over settings,

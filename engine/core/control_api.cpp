@@ -20,7 +20,7 @@ void FollowWorkerSwitch(bool enabled, WorkerSlot& slot, int stopWaitMs, std::ato
                         void (*start)()) {
   if (!enabled && WorkerHandleHeld(slot)) {
     StopWorker(slot, stopWaitMs);
-    status.store(0);
+    SetWorkerStatus(status, 0);
   } else if (enabled && !WorkerHandleHeld(slot)) {
     start();
   }
@@ -96,5 +96,7 @@ const char16_t* OverlayGazeStatus() { return GazeStatusText(Engine().gazeStatus.
 const char16_t* OverlayVoiceStatus() { return VoiceStatusText(Engine().voiceStatus.load()); }
 
 int OverlayVoicePhraseCount() { return PhraseCount(); }
+
+const char16_t* OverlayConfigFolder() { return EngineConfigFolder().c_str(); }
 
 }  // extern "C"

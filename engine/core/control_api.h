@@ -12,4 +12,7 @@ int OverlayWheelCount();
 const char16_t* OverlayGazeStatus();
 const char16_t* OverlayVoiceStatus();
 int OverlayVoicePhraseCount();
+// Where the engine finds config.json, default.json, voice.json and icons/; the panel's pages
+// read and write the same folder. Valid for the life of the process.
+const char16_t* OverlayConfigFolder();
 }

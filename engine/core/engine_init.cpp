@@ -31,8 +31,7 @@ void EndWithTheDisplay() {
 
 void LoadConfiguration() {
   EngineState& state = Engine();
-  if (state.programFolder.empty()) state.programFolder = ProgramFolder();
-  LoadEngineConfig(state.programFolder, state.settings, state.wheels, state.voiceCommands);
+  LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands);
   state.voiceGlobal.store(state.settings.voiceGlobal);
   state.keyHold.store(state.settings.keyHold);
   state.wheelView.currentWheel = 0;
@@ -40,7 +39,20 @@ void LoadConfiguration() {
 
 void StartGazeThread() {
   EngineState& state = Engine();
-  StartWorker(state.gazeThread, state.gazeBody ? state.gazeBody : GazeThread);
+  if (WorkerHandleHeld(state.gazeThread)) return;
+  WorkerBody body = state.gazeBody;
+  if (!body) {
+    // Taken now, on the GUI thread that owns the settings; a reload does not change a running search.
+    GazeLibrarySearch search;
+    search.explicitPath = state.settings.gazeDllPath;
+    search.programFolder = EngineProgramFolder();
+    body = [search = std::move(search)](const std::atomic<bool>& stop) { GazeThread(stop, search); };
+  }
+  // A run queued behind one that outlived its stop is already searching, as far as anyone can see.
+  // Set before the start, so that it never overwrites what a quick run says.
+  const int before = state.gazeStatus.load();
+  SetWorkerStatus(state.gazeStatus, GazeSearching);
+  if (!StartWorker(state.gazeThread, std::move(body))) SetWorkerStatus(state.gazeStatus, before);
 }
 
 void StartVoiceThread() {

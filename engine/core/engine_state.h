@@ -19,7 +19,9 @@ namespace virelo {
 struct EngineState {
   // lifecycle
   bool engineStarted = false;
-  // Where the three files are found: the program folder unless set before the start.
+  // Where the user's files are found (EngineConfigFolder); tests set it before the start.
+  std::u16string configFolder;
+  // Where the program's own libraries and helpers are found (EngineProgramFolder); tests set it.
   std::u16string programFolder;
 
   // settings and wheels
@@ -61,5 +63,9 @@ struct EngineState {
 };
 
 EngineState& Engine();
+
+// The configuration folder the engine uses, chosen by ConfigFolder() on first use unless set.
+const std::u16string& EngineConfigFolder();
+const std::u16string& EngineProgramFolder();
 
 }  // namespace virelo

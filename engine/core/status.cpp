@@ -6,7 +6,7 @@ const char16_t* GazeStatusText(int status) {
   switch (status) {
     case GazeOff: return u"wyłączony (gazeEnabled = false)";
     case GazeSearching: return u"szukanie urządzenia…";
-    case GazeNoLibrary: return u"brak tobii_stream_engine.dll (zainstaluj oprogramowanie Tobii)";
+    case GazeNoLibrary: return u"brak libtobii_stream_engine.so (zainstaluj oprogramowanie Tobii)";
     case GazeNoDevice: return u"nie wykryto urządzenia";
     case GazeActive: return u"aktywny";
     default: return u"błąd inicjalizacji";

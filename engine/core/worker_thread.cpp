@@ -8,6 +8,12 @@ namespace virelo {
 
 namespace {
 
+// Never destroyed: a detached run may still publish while the process exits.
+std::mutex& StatusLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
 void WaitUntilFinished(WorkerRun& run) {
   std::unique_lock lock(run.mutex);
   run.ended.wait(lock, [&] { return run.finished; });
@@ -45,5 +51,15 @@ bool StopWorker(WorkerSlot& slot, int timeoutMs) {
 }
 
 bool WorkerHandleHeld(const WorkerSlot& slot) { return slot.handle != nullptr; }
+
+void PublishRunStatus(const std::atomic<bool>& stop, std::atomic<int>& status, int value) {
+  std::lock_guard lock(StatusLock());
+  if (!stop.load()) status.store(value);
+}
+
+void SetWorkerStatus(std::atomic<int>& status, int value) {
+  std::lock_guard lock(StatusLock());
+  status.store(value);
+}
 
 }  // namespace virelo

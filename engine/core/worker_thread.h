@@ -33,4 +33,10 @@ bool StartWorker(WorkerSlot& slot, WorkerBody body);
 bool StopWorker(WorkerSlot& slot, int timeoutMs);
 bool WorkerHandleHeld(const WorkerSlot& slot);
 
+// A worker's status belongs to its current run: a run publishes only until it is asked to stop,
+// and the GUI thread's own writes take the same lock, so a run that outlived its stop wait never
+// overwrites a newer status.
+void PublishRunStatus(const std::atomic<bool>& stop, std::atomic<int>& status, int value);
+void SetWorkerStatus(std::atomic<int>& status, int value);
+
 }  // namespace virelo

@@ -15,6 +15,14 @@ bool PathExists(const std::u16string& path);
 bool ReadFileBytes(const std::u16string& path, size_t maxBytes, std::string& bytes);
 // The full path of the running executable.
 std::u16string ExecutablePath();
+// Whether this user may create files in folder.
+bool FolderIsWritable(const std::u16string& folder);
+// The folder under which this user's programs keep their settings: $XDG_CONFIG_HOME when it is
+// an absolute path, otherwise .config in the home folder; empty for a user without a home.
+std::u16string UserConfigBase();
+// Creates folder and the missing folders above it, private to the user (0700). Folders that
+// exist already are left as they are.
+void CreatePrivateFolder(const std::u16string& folder);
 // Creates path holding exactly bytes, or leaves everything as it was: the bytes go to a
 // temporary file in the same folder that is moved into place only when complete, and never
 // over a file of that name. False when the file was not created.

@@ -1,6 +1,5 @@
 #include "engine/wheel/segment_icon.h"
 
-#include "engine/config/engine_config.h"
 #include "engine/core/engine_state.h"
 #include "engine/platform/file_system.h"
 #include "engine/platform/image_file.h"
@@ -24,7 +23,7 @@ const Image* GetSegmentIcon(const std::u16string& icon) {
   }
   std::u16string path = icon;
   if (!IsAbsoluteIconPath(icon)) {
-    path = JoinPath(engine.programFolder.empty() ? ProgramFolder() : engine.programFolder, icon);
+    path = JoinPath(EngineConfigFolder(), icon);
   }
   auto image = std::make_unique<Image>();
   if (!LoadImageFile(path, *image)) image.reset();

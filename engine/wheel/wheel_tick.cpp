@@ -22,9 +22,9 @@ bool SteerByGaze(EngineState& state, uint64_t now) {
   if (!state.settings.gazeEnabled || state.gazeStatus.load() != GazeActive) return false;
   if (now - state.lastGazeTick.load() >= kFreshGazeMs || now - view.lastMouseMoveTick <= kMouseQuietMs) return false;
   const float tx = static_cast<float>(view.primaryWidth) * (static_cast<float>(state.gazeX.load()) / 10000.0f) -
-                   static_cast<float>(view.windowLeft);
+                   static_cast<float>(view.windowLeft - view.primaryLeft);
   const float ty = static_cast<float>(view.primaryHeight) * (static_cast<float>(state.gazeY.load()) / 10000.0f) -
-                   static_cast<float>(view.windowTop);
+                   static_cast<float>(view.windowTop - view.primaryTop);
   const int x = view.cursorX + static_cast<int>(std::trunc(kGazePull * (tx - static_cast<float>(view.cursorX))));
   const int y = view.cursorY + static_cast<int>(std::trunc(kGazePull * (ty - static_cast<float>(view.cursorY))));
   view.gazeDriving = true;

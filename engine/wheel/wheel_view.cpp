@@ -59,6 +59,8 @@ void ShowWheel() {
   view.windowLeft = (monitor.left + monitor.right - kWheelWidth) / 2;
   view.windowTop = (monitor.top + monitor.bottom - kWheelHeight) / 2;
   const ScreenRect primary = PrimaryMonitorRect();
+  view.primaryLeft = primary.left;
+  view.primaryTop = primary.top;
   view.primaryWidth = primary.right - primary.left;
   view.primaryHeight = primary.bottom - primary.top;
   MoveEngineWindow(EngineWindow::Wheel, view.windowLeft, view.windowTop, kWheelWidth, kWheelHeight);

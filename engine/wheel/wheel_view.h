@@ -28,6 +28,8 @@ struct WheelView {
   bool restorePending = false;
   // Taken when the wheel shows, for turning gaze points into window pixels on every tick.
   int windowLeft = 0, windowTop = 0;
+  // The primary monitor need not start at the screen's origin on X11.
+  int primaryLeft = 0, primaryTop = 0;
   int primaryWidth = 0, primaryHeight = 0;
   unsigned timer = 0;
 };

@@ -165,7 +165,7 @@ TEST_F(EngineThreadsTest, AThreadThatFailedByItselfIsNotRestartedByAReload) {
   OverlayReloadConfig();
   OverlayReloadConfig();
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(std::u16string(OverlayGazeStatus()), u"brak tobii_stream_engine.dll (zainstaluj oprogramowanie Tobii)");
+  EXPECT_EQ(std::u16string(OverlayGazeStatus()), u"brak libtobii_stream_engine.so (zainstaluj oprogramowanie Tobii)");
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ PanelTestEnvironment::PanelTestEnvironment() {
   setenv("XDG_RUNTIME_DIR", PrivateFolder(home_.path() + "/runtime").c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   // No session bus: no notification area or accessibility bus of the person's desktop, and the
-  // update feeds on 127.0.0.1 are reached directly, never through a proxy.
-  for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY",
+  // update feeds on 127.0.0.1 are reached directly, never through a proxy. Nor the person's
+  // session type: a Wayland note would come up where no test expects it.
+  for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE", "http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY",
                            "HTTPS_PROXY", "ALL_PROXY"}) {
     unsetenv(name);
   }

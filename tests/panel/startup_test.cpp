@@ -153,6 +153,44 @@ class StartupTest : public QObject {
     QCOMPARE(icon, QMessageBox::Warning);
     QVERIFY(!windowShown);
   }
+
+  void inAWaylandSessionANoteShowsOnceBesideTheWindow_data() {
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<int>("notes");
+    QTest::newRow("wayland") << QByteArray("wayland") << 1;
+    QTest::newRow("x11") << QByteArray("x11") << 0;
+  }
+
+  void inAWaylandSessionANoteShowsOnceBesideTheWindow() {
+    QFETCH(QByteArray, session);
+    QFETCH(int, notes);
+    qputenv("XDG_SESSION_TYPE", session);
+    QStringList texts;
+    bool modal = true;
+    QWidget* parent = nullptr;
+    MainWindow* window = nullptr;
+    // Two starts: a note there is shown the first time only.
+    for (int start = 0; start < 2; ++start) {
+      const int exitCode = RunPanel({{ShownMainWindow, [&] {
+                                        window = ShownMainWindow();
+                                        for (QMessageBox* box : VisibleMessageBoxes()) {
+                                          texts << box->text();
+                                          modal = box->isModal();
+                                          parent = box->parentWidget();
+                                          box->button(QMessageBox::Ok)->click();
+                                        }
+                                        QuitFromTray();
+                                      }}});
+      QCOMPARE(exitCode, 0);
+      QCOMPARE(texts.size(), notes);
+    }
+    if (notes == 1) {
+      QCOMPARE(texts.first(), QStringLiteral("To jest sesja Wayland: skrót klawiszowy i zatrzymanie wskaźnika myszy "
+                                             "działają tylko wtedy, gdy aktywne jest okno aplikacji X11."));
+      QVERIFY(!modal);
+      QCOMPARE(parent, static_cast<QWidget*>(window));
+    }
+  }
 };
 
 }  // namespace virelo

@@ -6,7 +6,7 @@
 
 namespace virelo::test {
 
-EngineTest::EngineTest() { Engine().programFolder = FromUtf8(folder_.path()); }
+EngineTest::EngineTest() { Engine().configFolder = FromUtf8(folder_.path()); }
 
 void EngineTest::WriteProgramFile(const std::string& name, const std::string& bytes) {
   WriteFile(ProgramFile(name), bytes);

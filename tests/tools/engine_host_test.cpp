@@ -92,14 +92,16 @@ class EngineProgram {
   virelo::test::TempFolder folder_;
 };
 
+// DISPLAY unset is refused before the engine starts (FirstRun); these name a display that is not there.
 TEST(EngineHost, WithoutADisplayItSaysSoAndExits) {
   EngineProgram engine;
+  virelo::test::XvfbServer xvfb;
   const struct {
     const char* name;
     std::vector<std::string> command;
   } environments[] = {
-      {"DISPLAY unset", {"env", "-u", "DISPLAY", engine.program()}},
       {"DISPLAY naming no server", {"env", "DISPLAY=:99999", engine.program()}},
+      {"DISPLAY naming a screen the server lacks", {"env", "DISPLAY=" + xvfb.display() + ".7", engine.program()}},
   };
   for (const auto& environment : environments) {
     const virelo::test::BoundedRun run = virelo::test::RunBounded(environment.command, 1024, 30s);

@@ -18,7 +18,7 @@ namespace {
 
 class SegmentIconTest : public ::testing::Test {
  protected:
-  SegmentIconTest() { Engine().programFolder = FromUtf8(folder_.path()); }
+  SegmentIconTest() { Engine().configFolder = FromUtf8(folder_.path()); }
   std::string Path(const std::string& name) const { return folder_.path() + "/" + name; }
   test::TempFolder folder_;
 };
@@ -28,7 +28,7 @@ TEST_F(SegmentIconTest, AnEmptyIconStringIsNoIconAndNotRemembered) {
   EXPECT_TRUE(Engine().iconCache.empty());
 }
 
-TEST_F(SegmentIconTest, RelativePathsAreTakenFromTheProgramFolder) {
+TEST_F(SegmentIconTest, RelativePathsAreTakenFromTheConfigFolder) {
   std::filesystem::create_directory(Path("icons"));
   test::WriteSolidPng(Path("icons/a.png"), 20, 10, 0x80402010);
   const Image* icon = GetSegmentIcon(u"icons/a.png");
@@ -39,8 +39,8 @@ TEST_F(SegmentIconTest, RelativePathsAreTakenFromTheProgramFolder) {
   EXPECT_EQ(icon->pixels[0], 0x80402010u);
 }
 
-TEST_F(SegmentIconTest, WithoutAFolderSetTheExecutablesFolderIsTheProgramFolder) {
-  Engine().programFolder.clear();
+TEST_F(SegmentIconTest, WithoutAFolderSetAWritableProgramFolderIsTheConfigFolder) {
+  Engine().configFolder.clear();
   const std::string name = "segment-icon-test-" + std::to_string(getpid()) + ".png";
   const std::string path = ToUtf8(FolderOfPath(ExecutablePath())) + "/" + name;
   test::WriteSolidPng(path, 4, 4, 0xFF0000FF);
@@ -55,7 +55,7 @@ TEST_F(SegmentIconTest, RootedAndDriveLetterPathsAreTakenAsGiven) {
   EXPECT_NE(GetSegmentIcon(FromUtf8(Path("abs.png"))), nullptr);
 
   // A colon second or a backslash first makes the name a path of its own, relative to the
-  // current folder rather than the program folder.
+  // current folder rather than the configuration folder.
   for (const char* name : {"c:one.png", "c:two.png", "\\three.png"}) test::WriteSolidPng(Path(name), 3, 3, 0xFFFFFFFF);
   EXPECT_EQ(GetSegmentIcon(u"c:one.png"), nullptr);
   const std::filesystem::path before = std::filesystem::current_path();

@@ -29,7 +29,7 @@ struct Group {
 
 class WheelDrawingTest : public ::testing::Test {
  protected:
-  WheelDrawingTest() { Engine().programFolder = FromUtf8(folder_.path()); }
+  WheelDrawingTest() { Engine().configFolder = FromUtf8(folder_.path()); }
 
   // Wheels of the given function names; the first wheel is current and nothing is highlighted.
   static void UseWheels(const std::vector<std::vector<std::u16string>>& names) {

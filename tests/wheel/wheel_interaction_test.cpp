@@ -192,6 +192,27 @@ TEST_F(WheelInteractionTest, TheFocusedWindowKeepsTheFocusUnlessTakeFocusIsOn) {
   EXPECT_TRUE(test::PumpUntil([&] { return ForegroundWindow() == before; }));
 }
 
+TEST_F(WheelInteractionTest, TheGazeCountsFromThePrimaryMonitorWhereverItStarts) {
+  ASSERT_EQ(std::system("xrandr --setmonitor left 1000/265x1080/286+0+0 screen >/dev/null"), 0);
+  ASSERT_EQ(std::system("xrandr --setmonitor '*right' 920/243x700/185+1000+0 none >/dev/null"), 0);
+  Start(", \"gazeDwell\": 300");
+  Engine().settings.gazeEnabled = true;
+  client_.MovePointer(1500, 300);
+  Show();
+  const test::WindowFacts wheel = WheelWindow();
+  ASSERT_EQ(wheel.x, 1000 + (920 - 588) / 2);
+  // The gaze rests on segment 1 (right of the centre), as a fraction of the primary monitor.
+  Engine().gazeStatus = GazeActive;
+  Engine().gazeX = (wheel.x - 1000 + 294 + 150) * 10000 / 920;
+  Engine().gazeY = (wheel.y + 230) * 10000 / 700;
+  ASSERT_TRUE(test::PumpUntil([&] {
+    Engine().lastGazeTick = TickCount();
+    return !OverlayIsWheelVisible();
+  }));
+  ASSERT_TRUE(test::PumpUntil([&] { return recorder_.ReadFor(10).size() >= 2; }));
+  EXPECT_EQ(test::Describe(recorder_.ReadFor(10)), (std::vector<std::string>{Key('+', kKeysymB), Key('-', kKeysymB)}));
+}
+
 TEST_F(WheelInteractionTest, ARestingGazeChoosesAfterTheDwell) {
   Start(", \"gazeDwell\": 300");
   Engine().settings.gazeEnabled = true;

@@ -69,7 +69,7 @@ Action Coloured(uint32_t bgr) {
 
 class WheelPixelsTest : public ::testing::Test {
  protected:
-  WheelPixelsTest() { Engine().programFolder = FromUtf8(folder_.path()); }
+  WheelPixelsTest() { Engine().configFolder = FromUtf8(folder_.path()); }
   test::TempFolder folder_;
 };
 
@@ -148,7 +148,7 @@ TEST_F(WheelPixelsTest, EveryFrameEqualsAFreshFullRender) {
       {"name": "Sześć", "icon": "icons/missing.png"}, {"name": "7"}, {"name": "8"}, {"name": "9"}]},
     {"name": "", "actions": [{"name": "Drugie"}, {"name": "x"}]}]})");
   EngineState& engine = Engine();
-  LoadEngineConfig(engine.programFolder, engine.settings, engine.wheels, engine.voiceCommands);
+  LoadEngineConfig(engine.configFolder, engine.settings, engine.wheels, engine.voiceCommands);
 
   const struct {
     int wheel, segment, arrow, x, y;

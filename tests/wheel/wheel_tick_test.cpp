@@ -96,6 +96,18 @@ TEST_F(WheelTickTest, GazeSteersAThirdOfTheWayOnlyWhenFreshAndTheMouseIsQuiet) {
   EXPECT_TRUE(view().gazeDriving);
 }
 
+TEST_F(WheelTickTest, TheGazeTargetCountsFromThePrimaryMonitorsOrigin) {
+  // The primary monitor is the right one of two, and the wheel sits on it as before.
+  view().primaryLeft = 1000;
+  view().primaryTop = 200;
+  view().windowLeft = 1000 + 666;
+  view().windowTop = 200 + 310;
+  Gaze(294, 30, 5000);
+  WheelTick(5010);
+  EXPECT_EQ(view().cursorX, 294);
+  EXPECT_NEAR(view().cursorY, 230 - 70, 1);
+}
+
 TEST_F(WheelTickTest, GazeDoesNotSteerWhenSwitchedOffOrNotActive) {
   Gaze(294, 30, 5000);
   Engine().settings.gazeEnabled = false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/core/control_api.h"
+#include "engine/platform/x11/display_variable.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s\n", argv[0]);
     return 64;
   }
+  if (!virelo::RequireDisplayVariable()) return 1;
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   g_unix_signal_add(SIGINT, Quit, loop);
   g_unix_signal_add(SIGTERM, Quit, loop);

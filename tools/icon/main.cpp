@@ -1,9 +1,12 @@
 // virelo-make-icon FILE: draws the program's window icon and writes it as a Windows icon file
 // with PNG images of 16, 24, 32, 48, 64 and 256 pixels. data/virelo.ico is its output:
 //   build/tools/virelo-make-icon data/virelo.ico
+// virelo-make-icon --hicolor FILE FOLDER: writes each image of that icon file unchanged as
+// FOLDER/NxN/apps/virelo.png, the layout of the desktop's icon theme, for installing.
 
 #include <QBuffer>
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -77,11 +80,49 @@ void append32(QByteArray& out, quint32 value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+// The little-endian number of width bytes at that offset; the caller has checked the length.
+quint32 readNumber(const QByteArray& bytes, qsizetype at, int width) {
+  quint32 value = 0;
+  for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<uchar>(bytes.at(at + i));
+  return value;
+}
+
+int writeThemeIcons(const QString& iconFile, const QString& folder) {
+  QFile file(iconFile);
+  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  const int count = bytes.size() >= 6 ? static_cast<int>(readNumber(bytes, 4, 2)) : 0;
+  if (count == 0 || bytes.size() < 6 + 16 * count) {
+    std::fprintf(stderr, "virelo-make-icon: %s is no icon file\n", qPrintable(iconFile));
+    return 1;
+  }
+  for (int i = 0; i < count; ++i) {
+    const qsizetype entry = 6 + 16 * i;
+    const int width = static_cast<int>(readNumber(bytes, entry, 1));
+    const int size = width == 0 ? 256 : width;  // 0 stands for 256
+    const quint32 length = readNumber(bytes, entry + 8, 4), offset = readNumber(bytes, entry + 12, 4);
+    if (offset > static_cast<quint32>(bytes.size()) || length > bytes.size() - offset) {
+      std::fprintf(stderr, "virelo-make-icon: image %d of %s is cut short\n", i, qPrintable(iconFile));
+      return 1;
+    }
+    const QString appsFolder = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+    QFile png(appsFolder + QStringLiteral("/virelo.png"));
+    const QByteArray image = bytes.mid(offset, length);
+    if (!QDir().mkpath(appsFolder) || !png.open(QIODevice::WriteOnly) || png.write(image) != image.size()) {
+      std::fprintf(stderr, "virelo-make-icon: cannot write %s\n", qPrintable(png.fileName()));
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (argc == 4 && qstrcmp(argv[1], "--hicolor") == 0) {
+    return writeThemeIcons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: virelo-make-icon FILE.ico\n");
+    std::fprintf(stderr, "usage: virelo-make-icon FILE.ico\n       virelo-make-icon --hicolor FILE.ico FOLDER\n");
     return 2;
   }
   constexpr int count = sizeof kSizes / sizeof kSizes[0];

@@ -56,8 +56,8 @@ std::optional<int> InspectDraw(int count, char** arguments) {
   if (count < 2) return std::nullopt;
   EngineState& engine = Engine();
   if (!ParseView(count - 2, arguments + 2, engine.wheelView)) return std::nullopt;
-  engine.programFolder = FromUtf8(arguments[0]);
-  LoadEngineConfig(engine.programFolder, engine.settings, engine.wheels, engine.voiceCommands);
+  engine.configFolder = FromUtf8(arguments[0]);
+  LoadEngineConfig(engine.configFolder, engine.settings, engine.wheels, engine.voiceCommands);
   const int wheel = engine.wheelView.currentWheel;
   if (wheel < 0 || wheel >= static_cast<int>(engine.wheels.size())) {
     std::printf("no wheel %d: the configuration has %zu\n", wheel, engine.wheels.size());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/config/config_folder.h"
 #include "engine/config/engine_config.h"
 #include "engine/config/json.h"
 #include "engine/config/key_names.h"
@@ -27,7 +28,7 @@ int Usage() {
       "usage: virelo-inspect json FILE\n"
       "       virelo-inspect key TEXT\n"
       "       virelo-inspect wheels FILE\n"
-      "       virelo-inspect config FOLDER\n"
+      "       virelo-inspect config [FOLDER]   (without one, the configuration folder)\n"
       "       virelo-inspect phrases FOLDER\n"
       "       virelo-inspect play FILE WHEEL FUNCTION\n"
       "       virelo-inspect draw FOLDER OUT.png [--wheel N] [--segment S] [--arrow A] [--cursor X,Y] [--dwell P]\n"
@@ -68,11 +69,11 @@ int InspectWheels(const char* path) {
   return 0;
 }
 
-int InspectConfig(const char* folder) {
+int InspectConfig(const std::u16string& folder) {
   virelo::EngineSettings settings;
   std::vector<virelo::Wheel> wheels;
   std::vector<virelo::Action> voiceCommands;
-  virelo::LoadEngineConfig(FromArgument(folder), settings, wheels, voiceCommands);
+  virelo::LoadEngineConfig(folder, settings, wheels, voiceCommands);
   std::printf("{\"settings\":%s,\"wheels\":%s,\"voiceCommands\":%s}\n",
               virelo::inspect::SettingsJson(settings).c_str(), virelo::inspect::WheelListJson(wheels).c_str(),
               virelo::inspect::ActionListJson(voiceCommands).c_str());
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "json") == 0) return InspectJson(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "key") == 0) return InspectKey(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "wheels") == 0) return InspectWheels(argv[2]);
-  if (argc == 3 && std::strcmp(argv[1], "config") == 0) return InspectConfig(argv[2]);
+  if (argc == 2 && std::strcmp(argv[1], "config") == 0) return InspectConfig(virelo::ConfigFolder());
+  if (argc == 3 && std::strcmp(argv[1], "config") == 0) return InspectConfig(FromArgument(argv[2]));
   if (argc == 3 && std::strcmp(argv[1], "phrases") == 0) return InspectPhrases(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "play") == 0) return PlayFunction(argv[2], argv[3], argv[4]);
   if (argc >= 4 && std::strcmp(argv[1], "draw") == 0) {

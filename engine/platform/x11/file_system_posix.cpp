@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -109,6 +110,37 @@ std::u16string ExecutablePath() {
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (length <= 0) return {};
   return FromUtf8(std::string_view(buffer, static_cast<size_t>(length)));
+}
+
+bool FolderIsWritable(const std::u16string& folder) {
+  return faccessat(AT_FDCWD, ToUtf8(folder).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::u16string UserConfigBase() {
+  const char* config = getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return FromUtf8(config);
+  std::string home;
+  if (const char* variable = getenv("HOME"); variable != nullptr && variable[0] == '/') {
+    home = variable;
+  } else {
+    passwd entry;
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
+        found->pw_dir[0] == '/') {
+      home = found->pw_dir;
+    }
+  }
+  if (home.empty()) return {};
+  return FromUtf8(home + "/.config");
+}
+
+void CreatePrivateFolder(const std::u16string& folder) {
+  const std::string path = ToUtf8(folder);
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    mkdir(path.substr(0, end).c_str(), 0700);
+    if (end == std::string::npos) break;
+  }
 }
 
 bool WriteBytesFile(const std::u16string& path, std::string_view bytes) {
