@@ -7,6 +7,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
 #include "engine/platform/hotkey.h"
+#include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/wheel/wheel_view.h"
@@ -55,12 +56,16 @@ bool OverlayEngineStart() {
 
 void OverlayEngineStop() {
   EngineState& state = Engine();
+  // Nothing a worker still posts may show or click anything from here on.
+  state.engineStopped = true;
+  state.scanBusy.exchange(false);
+  StopRequestSocket();
   if (state.wheelView.visible) HideWheel();
   HideEngineWindow(EngineWindow::Overlay);
-  state.gridShown = false;
-  if (state.labelsShown) {
+  state.gridVisible = false;
+  if (state.labelsVisible) {
     HideEngineWindow(EngineWindow::Overlay);
-    state.labelsShown = false;
+    state.labelsVisible = false;
   }
   StopWorker(state.gazeThread, kGazeStopWaitMs);
   StopWorker(state.voiceThread, kVoiceStopWaitMs);

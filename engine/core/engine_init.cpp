@@ -4,6 +4,7 @@
 #include "engine/config/engine_config.h"
 #include "engine/core/control_api.h"
 #include "engine/core/engine_control.h"
+#include "engine/core/engine_requests.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/hub.h"
 #include "engine/core/status.h"
@@ -11,6 +12,7 @@
 #include "engine/gaze/gaze_thread.h"
 #include "engine/platform/event_loop.h"
 #include "engine/platform/hotkey.h"
+#include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/voice/voice_thread.h"
@@ -70,6 +72,7 @@ bool EngineInit() {
     ShowWarning(u"Virelo", u"Nie udało się połączyć z ekranem (serwerem X). Sprawdź zmienną DISPLAY.");
     return false;
   }
+  StartRequestSocket(AnswerEngineRequest);
   CreateEngineWindows();
   OnEngineDisplayLost(EndWithTheDisplay);
 

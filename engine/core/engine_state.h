@@ -8,6 +8,7 @@
 #include "engine/config/model.h"
 #include "engine/config/settings.h"
 #include "engine/core/worker_thread.h"
+#include "engine/platform/screen.h"
 #include "engine/voice/voice_phrase.h"
 #include "engine/wheel/segment_icon.h"
 #include "engine/wheel/wheel_view.h"
@@ -19,6 +20,8 @@ namespace virelo {
 struct EngineState {
   // lifecycle
   bool engineStarted = false;
+  // Set by OverlayEngineStop: what worker threads still post after it is dropped.
+  bool engineStopped = false;
   // Where the user's files are found (EngineConfigFolder); tests set it before the start.
   std::u16string configFolder;
   // Where the program's own libraries and helpers are found (EngineProgramFolder); tests set it.
@@ -45,9 +48,15 @@ struct EngineState {
   IconCache iconCache;
 
   // pointing aids
-  bool gridShown = false;
-  bool labelsShown = false;
+  bool gridVisible = false;
+  ScreenRect gridRect;
+  int gridLevel = 1;
+  bool labelsVisible = false;
+  // From the start of an element scan until its result is taken or the scan is cancelled;
+  // changed only by exchanges, so two quick requests start one scan.
   std::atomic<bool> scanBusy{false};
+  std::vector<ScreenRect> elements;
+  ScreenRect labelsArea;
 
   // gaze: each run has its own stop flag, so a run that outlived its wait still sees it
   WorkerSlot gazeThread;

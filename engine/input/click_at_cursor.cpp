@@ -31,9 +31,9 @@ void Click(const ClickRequest& request) {
 
 void ClickAtCursor(uint32_t button, int count) {
   EngineState& engine = Engine();
-  if (engine.gridShown) {
+  if (engine.gridVisible) {
     HideEngineWindow(EngineWindow::Overlay);
-    engine.gridShown = false;
+    engine.gridVisible = false;
   }
   auto request = std::make_unique<ClickRequest>(ClickRequest{button, count});
   try {

@@ -8,8 +8,8 @@
 
 namespace virelo {
 
-void DispatchRecognisedText(std::string_view utf8) {
-  if (utf8.empty()) return;
+std::optional<PostedMessage> DispatchRecognisedText(std::string_view utf8) {
+  if (utf8.empty()) return std::nullopt;
   EngineState& engine = Engine();
   VoicePhrase match;
   {
@@ -21,18 +21,23 @@ void DispatchRecognisedText(std::string_view utf8) {
         break;
       }
     }
-    if (found == nullptr) return;
+    if (found == nullptr) return std::nullopt;
     match.command = found->command;
     match.wheel = found->wheel;
     match.action = found->action;
   }
+  PostedMessage posted;
   if (match.command != 0) {
-    PostToMain(WM_OVERLAY_COMMAND, match.command, 0);
+    posted = {WM_OVERLAY_COMMAND, match.command, 0};
   } else if (match.wheel == -2) {
-    PostToMain(WM_OVERLAY_RUN_VOICE_ACTION, match.action, 0);
+    posted = {WM_OVERLAY_RUN_VOICE_ACTION, match.action, 0};
   } else if (engine.voiceGlobal.load() || engine.wheelView.visible.load()) {
-    PostToMain(WM_OVERLAY_RUN_ACTION, match.wheel, match.action);
+    posted = {WM_OVERLAY_RUN_ACTION, match.wheel, match.action};
+  } else {
+    return std::nullopt;
   }
+  PostToMain(posted.message, posted.wParam, posted.lParam);
+  return posted;
 }
 
 }  // namespace virelo

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/overlay_colors.h"
 #include "engine/platform/window_pixels.h"
 #include "engine/wheel/segment_icon.h"
 #include "engine/wheel/wheel_geometry.h"
@@ -18,13 +19,6 @@ constexpr char kFontFamily[] = "Segoe UI";
 constexpr float kShadowOffset = 1.5f;
 // A dimmed icon keeps this share of its alpha.
 constexpr float kDimmedIconAlpha = 135.0f / 255.0f;
-
-// Colours from files are 0x00BBGGRR; the canvas takes 0xAARRGGBB.
-Argb FromBgr(uint32_t bgr, uint32_t alpha) {
-  return alpha << 24 | (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
-}
-Argb White(uint32_t alpha) { return alpha << 24 | 0xFFFFFF; }
-Argb Black(uint32_t alpha) { return alpha << 24; }
 
 RectF Moved(RectF box, float dx, float dy) { return {box.x + dx, box.y + dy, box.width, box.height}; }
 

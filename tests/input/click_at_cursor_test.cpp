@@ -55,12 +55,12 @@ TEST_F(ClickAtCursorTest, HidesTheScreenGridFirst) {
   CreateEngineWindows();
   MoveEngineWindow(EngineWindow::Overlay, 0, 0, 800, 600);
   ShowEngineWindow(EngineWindow::Overlay);
-  Engine().gridShown = true;
+  Engine().gridVisible = true;
   ASSERT_TRUE(test::PumpUntil([&] { return client_.WindowsOfClass("RadialOverlayGrid").at(0).mapped; }));
 
   client_.MovePointer(100, 100);
   ClickAtCursor(MouseLeft, 1);
-  EXPECT_FALSE(Engine().gridShown);
+  EXPECT_FALSE(Engine().gridVisible);
   EXPECT_TRUE(test::PumpUntil([&] { return !client_.WindowsOfClass("RadialOverlayGrid").at(0).mapped; }));
   EXPECT_THAT(test::Describe(recorder_.WaitFor(2)), ElementsAre(Button('+', 1), Button('-', 1)));
 }

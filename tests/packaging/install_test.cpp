@@ -68,7 +68,7 @@ class InstallTest : public ::testing::Test {
 };
 
 TEST_F(InstallTest, ThePrefixGetsTheProgramFolderTheLinkTheMenuEntryAndTheIcons) {
-  for (const char* program : {"virelo", "virelo-engine", "virelo-inspect"}) {
+  for (const char* program : {"virelo", "virelo-engine", "virelo-inspect", "virelo-send"}) {
     EXPECT_EQ(access((programFolder_ + "/" + program).c_str(), X_OK), 0) << program;
   }
   EXPECT_TRUE(fs::is_regular_file(programFolder_ + "/libvirelo-engine.so"));
@@ -139,15 +139,18 @@ TEST_F(InstallTest, TheInstalledProgramsWorkWithTheBuildFolderAway) {
 
   test::SandboxedProcess panel(sandbox, {prefix_ + "/bin/virelo"});
   test::XTestClient desktop(xvfb.display());
+  // Qt may map a window of the class before it has its title: wait for the titled main window.
+  const auto mainWindowShown = [&] {
+    for (const test::WindowFacts& window : desktop.WindowsOfClass("Virelo"))
+      if (window.title == "Virelo") return true;
+    return false;
+  };
   const bool started = WaitFor([&] {
-    return panel.Wait(0) != -1 || (desktop.WindowsOfClass("Virelo").size() >= 1 &&
-                                    desktop.WindowsOfClass("RadialOverlayWheel").size() == 1);
+    return panel.Wait(0) != -1 ||
+           (mainWindowShown() && desktop.WindowsOfClass("RadialOverlayWheel").size() == 1);
   });
   ASSERT_TRUE(started);
   ASSERT_EQ(panel.Wait(0), -1) << panel.Output();
-  bool mainWindow = false;
-  for (const test::WindowFacts& window : desktop.WindowsOfClass("Virelo")) mainWindow |= window.title == "Virelo";
-  EXPECT_TRUE(mainWindow);
   // The panel works in the configuration folder too, and has written nothing anywhere else.
   EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(panel.pid()) + "/cwd"), config + "/virelo");
   EXPECT_TRUE(fs::is_empty(work));

@@ -58,9 +58,14 @@ class DispatchTest : public test::VocabularyTest {
     VocabularyTest::TearDown();
   }
 
+  // What was delivered, which is also what the dispatch says it posted.
   static std::vector<Message> Say(std::string_view text) {
-    DispatchRecognisedText(text);
-    return Delivered();
+    const std::optional<PostedMessage> posted = DispatchRecognisedText(text);
+    std::vector<Message> delivered = Delivered();
+    std::vector<Message> told;
+    if (posted) told.push_back({posted->message, posted->wParam, posted->lParam});
+    EXPECT_EQ(told, delivered) << text;
+    return delivered;
   }
 };
 

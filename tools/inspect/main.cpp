@@ -1,4 +1,5 @@
 // virelo-inspect: shows exactly how the engine reads the user's files.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -13,6 +14,8 @@
 #include "engine/config/wheels_file.h"
 #include "engine/core/engine_state.h"
 #include "engine/input/action_runner.h"
+#include "engine/platform/image_file.h"
+#include "engine/pointing/screen_grid.h"
 #include "engine/voice/grammar.h"
 #include "engine/voice/phrase_list.h"
 #include "tools/inspect/compact_json.h"
@@ -22,6 +25,8 @@
 namespace {
 
 constexpr int kUsageError = 64;
+// A side that no screen reaches, and a picture that still fits in memory comfortably.
+constexpr int kLargestPicture = 8192;
 
 int Usage() {
   std::fputs(
@@ -32,7 +37,9 @@ int Usage() {
       "       virelo-inspect phrases FOLDER\n"
       "       virelo-inspect play FILE WHEEL FUNCTION\n"
       "       virelo-inspect draw FOLDER OUT.png [--wheel N] [--segment S] [--arrow A] [--cursor X,Y] [--dwell P]\n"
-      "         (wheel, segment and arrow count from 0; arrow 0 is the left one)\n",
+      "         (wheel, segment and arrow count from 0; arrow 0 is the left one)\n"
+      "       virelo-inspect grid W H OUT.png [--level L]\n"
+      "         (the screen grid over a W x H area, level 1 the first grid of a monitor)\n",
       stderr);
   return kUsageError;
 }
@@ -115,6 +122,37 @@ int PlayFunction(const char* path, const char* wheelName, const char* functionNa
   return 1;
 }
 
+bool ParsePositive(const char* text, int& value) {
+  const char* end = text + std::strlen(text);
+  const auto [stop, error] = std::from_chars(text, end, value);
+  return error == std::errc() && stop == end && value >= 1;
+}
+
+// The grid as it is drawn over a W x H area, in the default segment colour.
+std::optional<int> InspectGrid(int count, char** arguments) {
+  int width = 0, height = 0, level = 1;
+  if (count != 3 && count != 5) return std::nullopt;
+  if (!ParsePositive(arguments[0], width) || !ParsePositive(arguments[1], height)) return std::nullopt;
+  if (count == 5 && (std::strcmp(arguments[3], "--level") != 0 || !ParsePositive(arguments[4], level))) {
+    return std::nullopt;
+  }
+  if (width > kLargestPicture || height > kLargestPicture) {
+    std::printf("too large: at most %d x %d\n", kLargestPicture, kLargestPicture);
+    return 1;
+  }
+  virelo::Image picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  virelo::RenderGrid(*virelo::CreatePixelCanvas(picture.pixels.data(), width, height, width * 4), width, height,
+                     level, virelo::EngineSettings{}.segmentColor);
+  if (!virelo::WritePngFile(FromArgument(arguments[2]), picture)) {
+    std::puts("unwritable");
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +163,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "config") == 0) return InspectConfig(FromArgument(argv[2]));
   if (argc == 3 && std::strcmp(argv[1], "phrases") == 0) return InspectPhrases(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "play") == 0) return PlayFunction(argv[2], argv[3], argv[4]);
+  if (argc >= 2 && std::strcmp(argv[1], "grid") == 0) {
+    if (const std::optional<int> code = InspectGrid(argc - 2, argv + 2)) return *code;
+  }
   if (argc >= 4 && std::strcmp(argv[1], "draw") == 0) {
     if (const std::optional<int> code = virelo::inspect::InspectDraw(argc - 2, argv + 2)) return *code;
   }

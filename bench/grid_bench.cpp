@@ -1,0 +1,166 @@
+// The screen grid under a private Xvfb: DrawGrid with its push for a full-HD and a 4K area
+// against the push alone of a picture of the same size, and the time from a "pokaż siatkę"
+// request on the engine's socket to the grid window mapped, as another client sees it. Each run
+// reports the median; a summary gives the ratios to the push.
+#include <benchmark/benchmark.h>
+#include <glib.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/config/text.h"
+#include "engine/core/control_api.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/hub.h"
+#include "engine/core/messages.h"
+#include "engine/platform/request_socket.h"
+#include "engine/platform/window_pixels.h"
+#include "engine/platform/windows.h"
+#include "engine/pointing/screen_grid.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/x_test_client.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Setup {
+  Setup() {
+    // One full-HD monitor at the origin of a 4K screen: the grid a request shows is full HD.
+    std::system(("DISPLAY=" + xvfb.display() + " xrandr --setmonitor hd 1920/508x1080/286+0+0 screen").c_str());
+    virelo::test::WriteFile(folder.path() + "/config.json", "{\"gazeEnabled\": false, \"voiceEnabled\": false}");
+    virelo::Engine().configFolder = virelo::FromUtf8(folder.path());
+    setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+    OverlayEngineStart();
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(watcher.connection(), watcher.root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(watcher.connection());
+    watcher.MovePointer(100, 100);
+  }
+  virelo::test::XvfbServer xvfb{{"-screen", "0", "3840x2160x24"}};
+  virelo::test::ScopedDisplay display{xvfb};
+  virelo::test::TempFolder folder;
+  virelo::test::XTestClient watcher{xvfb.display()};
+};
+
+Setup& TheSetup() {
+  static Setup setup;
+  return setup;
+}
+
+std::map<std::string, double> medians;
+
+template <typename Frame>
+void Measure(benchmark::State& state, const std::string& name, Frame frame) {
+  TheSetup();
+  std::vector<double> micros;
+  for (auto _ : state) micros.push_back(frame());
+  std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
+  const double median = micros[micros.size() / 2];
+  state.counters["median_us"] = median;
+  medians[name] = median;
+}
+
+double Since(Clock::time_point start) { return std::chrono::duration<double, std::micro>(Clock::now() - start).count(); }
+
+std::string SizeName(const benchmark::State& state) {
+  return std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+}
+
+// The grid drawn and pushed, and the server done reading the picture; level 1 and 2 in turn, so
+// every frame is drawn anew.
+void BM_DrawGridAndPush(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  int frame = 0;
+  Measure(state, "grid " + SizeName(state), [&] {
+    virelo::EngineState& engine = virelo::Engine();
+    engine.gridRect = {0, 0, width, height};
+    engine.gridLevel = 1 + frame++ % 2;
+    const Clock::time_point start = Clock::now();
+    virelo::DrawGrid();
+    virelo::AcquireWindowPixels(virelo::EngineWindow::Overlay, width, height);
+    return Since(start);
+  });
+}
+
+// The floor: a picture of that size already drawn, pushed to the shown window of that size, and
+// the server done reading it.
+void BM_PushOnly(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  TheSetup();
+  virelo::MoveEngineWindow(virelo::EngineWindow::Overlay, 0, 0, width, height);
+  virelo::ShowEngineWindow(virelo::EngineWindow::Overlay);
+  Measure(state, "push " + SizeName(state), [&] {
+    const Clock::time_point start = Clock::now();
+    virelo::AcquireWindowPixels(virelo::EngineWindow::Overlay, width, height);
+    virelo::PresentWindowPixels(virelo::EngineWindow::Overlay);
+    virelo::AcquireWindowPixels(virelo::EngineWindow::Overlay, width, height);
+    return Since(start);
+  });
+}
+
+// Reads the watcher's events while the engine's loop runs, until the overlay is mapped with the
+// grid shown, or unmapped with it hidden; a notification left from earlier does not count.
+void WaitForOverlay(uint8_t type) {
+  xcb_connection_t* c = TheSetup().watcher.connection();
+  const xcb_window_t overlay = TheSetup().watcher.WindowsOfClass("RadialOverlayGrid").at(0).id;
+  for (bool seen = false; !seen;) {
+    g_main_context_iteration(nullptr, FALSE);
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+      if ((event->response_type & 0x7F) == type &&
+          reinterpret_cast<xcb_map_notify_event_t*>(event)->window == overlay &&
+          virelo::Engine().gridVisible == (type == XCB_MAP_NOTIFY)) {
+        seen = true;
+      }
+      std::free(event);
+    }
+  }
+}
+
+void BM_SayToGridMapped(benchmark::State& state) {
+  TheSetup();
+  virelo::HideGrid();
+  Measure(state, "say", [] {
+    const Clock::time_point start = Clock::now();
+    auto request = std::async(std::launch::async, [] {
+      std::string answer;
+      virelo::SendEngineRequest(virelo::RequestKind::Text, 0, "pokaż siatkę", answer);
+    });
+    WaitForOverlay(XCB_MAP_NOTIFY);
+    const double micros = Since(start);
+    request.get();
+    virelo::HubHandleMessage(virelo::WM_OVERLAY_COMMAND, virelo::CmdHideGrid, 0);
+    WaitForOverlay(XCB_UNMAP_NOTIFY);
+    return micros;
+  });
+}
+
+BENCHMARK(BM_PushOnly)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawGridAndPush)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SayToGridMapped)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const char* size : {"1920x1080", "3840x2160"}) {
+    const std::string grid = std::string("grid ") + size, push = std::string("push ") + size;
+    if (!medians.contains(grid) || !medians.contains(push)) continue;
+    std::printf("%s: median grid drawn and pushed %.1f us, push alone %.1f us, ratio %.2f\n", size, medians[grid],
+                medians[push], medians[grid] / medians[push]);
+  }
+  if (medians.contains("say")) std::printf("say request to grid mapped: median %.1f us\n", medians["say"]);
+  return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace virelo {
+
+// What other programs of the same user may ask the running engine.
+enum class RequestKind : uint32_t {
+  ActivateFile = 1,  // number: the hand-over's kind (1 for a wheels file); data: a UTF-16LE path
+  Text = 2,          // data: UTF-8 text, taken as a recognised utterance
+  Status = 3,        // no data
+};
+
+// Larger requests are refused unread.
+inline constexpr uint32_t kMaxRequestBytes = 64 * 1024;
+
+// Answers one request on the GUI thread; the answer is UTF-8 text.
+using RequestHandler = std::string (*)(uint32_t kind, uint32_t number, std::string_view data);
+
+// Where the engine listens; empty when the system gives the user no runtime folder.
+std::string RequestSocketPath();
+// Listens on the calling thread's event loop. Without a usable place, or with another engine
+// listening there already, this engine takes no requests and says so in one line on stderr.
+void StartRequestSocket(RequestHandler handler);
+// Stops listening and removes the socket.
+void StopRequestSocket();
+
+enum class RequestOutcome { Answered, NotRunning, NoAnswer };
+// The client side: one request to the running engine, waiting a few seconds at most.
+RequestOutcome SendEngineRequest(RequestKind kind, uint32_t number, std::string_view data, std::string& answer);
+
+}  // namespace virelo

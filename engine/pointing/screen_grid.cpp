@@ -1,0 +1,68 @@
+#include "engine/pointing/screen_grid.h"
+
+#include <limits>
+#include <string>
+
+#include "engine/config/text.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/overlay_colors.h"
+#include "engine/platform/windows.h"
+#include "engine/pointing/grid_geometry.h"
+#include "engine/pointing/overlay_picture.h"
+
+namespace virelo {
+
+void RenderGrid(Canvas& canvas, int width, int height, int level, uint32_t segmentColor) {
+  canvas.Clear();
+  const int cells = GridCellsPerSide(level);
+  const float cellWidth = static_cast<float>(width) / cells, cellHeight = static_cast<float>(height) / cells;
+  const Font font{"Segoe UI", GridNumberPixels(cellWidth, cellHeight), true};
+  for (int row = 0; row < cells; ++row) {
+    for (int column = 0; column < cells; ++column) {
+      const RectF cell{column * cellWidth, row * cellHeight, cellWidth, cellHeight};
+      canvas.FillRectangle(cell, FromBgr(segmentColor, 28));
+      canvas.DrawRectangle(cell, White(190), 2);
+      const std::u16string number = FromUtf8(std::to_string(row * cells + column + 1));
+      canvas.DrawText(number, font, {cell.x + 2, cell.y + 2, cell.width, cell.height}, Black(130));
+      canvas.DrawText(number, font, cell, White(235));
+    }
+  }
+}
+
+void DrawGrid() {
+  ShowOverlayPicture(Engine().gridRect, [](Canvas& canvas, int width, int height) {
+    const EngineState& engine = Engine();
+    RenderGrid(canvas, width, height, engine.gridLevel, engine.settings.segmentColor);
+  });
+}
+
+void ShowGrid() {
+  EngineState& engine = Engine();
+  if (engine.labelsVisible) {
+    HideEngineWindow(EngineWindow::Overlay);
+    engine.labelsVisible = false;
+  }
+  engine.gridRect = MonitorRectAt(PointerPosition().value_or(ScreenPoint{}));
+  engine.gridLevel = 1;
+  DrawGrid();
+  engine.gridVisible = true;
+  MovePointerTo(RectCentre(engine.gridRect));
+}
+
+void HideGrid() {
+  HideEngineWindow(EngineWindow::Overlay);
+  Engine().gridVisible = false;
+}
+
+void NarrowGrid(int n) {
+  EngineState& engine = Engine();
+  if (engine.labelsVisible || !engine.gridVisible) return;
+  const std::optional<ScreenRect> cell = GridCell(engine.gridRect, engine.gridLevel, n);
+  if (!cell) return;
+  engine.gridRect = *cell;
+  if (engine.gridLevel < std::numeric_limits<int>::max()) ++engine.gridLevel;
+  DrawGrid();
+  MovePointerTo(RectCentre(engine.gridRect));
+}
+
+}  // namespace virelo
