@@ -15,29 +15,70 @@ packages=(
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libxcb-shm0-dev fonts-dejavu-core
   # control panel: Qt 6 Widgets, Network and Test
   qt6-base-dev
+  # engine: microphone capture
+  libpulse-dev
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libx11-dev libxi-dev libxtst-dev x11-xserver-utils openbox
+  # tests: a private sound server and Polish speech to play into it
+  pulseaudio pulseaudio-utils espeak-ng
   # installing and packaging: the desktop entry's checker, the Debian package's library
   # dependencies, and a minimal Debian to try the package in (tools/try-deb.sh)
   desktop-file-utils dpkg-dev debootstrap
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if ((${#missing[@]})); then
+install_packages() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  ((${#missing[@]})) || return 0
   echo "installing: ${missing[*]}"
-  sudo=()
+  local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+install_packages "${packages[@]}"
+
+# The speech library comes from the npm package vosk. Its tarball is kept in a cache folder, so
+# only the first run needs the registry; without it the program runs and voice says it is missing.
+vosk_version=0.3.39
+vosk_cache="${XDG_CACHE_HOME:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache}/virelo"
+vosk_library="$vosk_cache/vosk-$vosk_version/libvosk.so"
+fetch_speech_library() {
+  [ -f "$vosk_library" ] && return 0
+  local tarball="$vosk_cache/vosk-$vosk_version.tgz"
+  mkdir -p "$vosk_cache"
+  if [ ! -f "$tarball" ]; then
+    command -v npm >/dev/null || install_packages npm || return 1
+    local download
+    download=$(mktemp -d "$vosk_cache/download-XXXXXX")
+    if ! (cd "$download" && timeout 600 npm pack --silent "vosk@$vosk_version" >/dev/null); then
+      rm -rf "$download"
+      return 1
+    fi
+    mv "$download/vosk-$vosk_version.tgz" "$tarball"
+    rm -rf "$download"
+  fi
+  local unpacked
+  unpacked=$(mktemp -d "$vosk_cache/unpack-XXXXXX")
+  if ! tar -xzf "$tarball" -C "$unpacked" package/lib/linux-x86_64/libvosk.so; then
+    rm -rf "$unpacked"
+    return 1
+  fi
+  mkdir -p "$(dirname "$vosk_library")"
+  mv "$unpacked/package/lib/linux-x86_64/libvosk.so" "$vosk_library"
+  rm -rf "$unpacked"
+}
+if ! fetch_speech_library; then
+  echo "setup.sh: the speech library (npm package vosk $vosk_version) could not be had; building without it" >&2
+  vosk_library=
 fi
 
 build() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DVIRELO_VOSK_LIBRARY="$vosk_library" "$@" >/dev/null
   cmake --build "$dir"
 }
 

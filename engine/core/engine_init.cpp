@@ -59,7 +59,15 @@ void StartGazeThread() {
 
 void StartVoiceThread() {
   EngineState& state = Engine();
-  StartWorker(state.voiceThread, state.voiceBody ? state.voiceBody : VoiceThread);
+  if (WorkerHandleHeld(state.voiceThread)) return;
+  WorkerBody body = state.voiceBody;
+  if (!body) {
+    body = [settings = CurrentVoiceRunSettings()](const std::atomic<bool>& stop) { VoiceThread(settings, stop); };
+  }
+  // Shown at once, also while the new run waits for an old one to end.
+  const int before = state.voiceStatus.load();
+  SetWorkerStatus(state.voiceStatus, VoiceLoading);
+  if (!StartWorker(state.voiceThread, std::move(body))) SetWorkerStatus(state.voiceStatus, before);
 }
 
 bool EngineInit() {

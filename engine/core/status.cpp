@@ -17,7 +17,7 @@ const char16_t* VoiceStatusText(int status) {
   switch (status) {
     case VoiceOff: return u"wyłączony (voiceEnabled = false)";
     case VoiceLoading: return u"ładowanie modelu…";
-    case VoiceNoLibrary: return u"brak libvosk.dll";
+    case VoiceNoLibrary: return u"brak libvosk.so";
     case VoiceNoModel: return u"brak katalogu modelu języka";
     case VoiceNoMicrophone: return u"brak mikrofonu";
     case VoiceActive: return u"aktywny";

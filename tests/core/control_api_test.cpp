@@ -99,7 +99,7 @@ TEST(StatusTexts, EveryValueHasAText) {
   } cases[] = {
       {0, u"wyłączony (gazeEnabled = false)", u"wyłączony (voiceEnabled = false)"},
       {1, u"szukanie urządzenia…", u"ładowanie modelu…"},
-      {2, u"brak libtobii_stream_engine.so (zainstaluj oprogramowanie Tobii)", u"brak libvosk.dll"},
+      {2, u"brak libtobii_stream_engine.so (zainstaluj oprogramowanie Tobii)", u"brak libvosk.so"},
       {3, u"nie wykryto urządzenia", u"brak katalogu modelu języka"},
       {4, u"aktywny", u"brak mikrofonu"},
       {5, u"błąd inicjalizacji", u"aktywny"},

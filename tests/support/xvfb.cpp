@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/support/server_process.h"
 
 namespace virelo::test {
 
@@ -57,32 +57,14 @@ XvfbServer::XvfbServer(const std::vector<std::string>& extra_args) : owner_(getp
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
     throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
   }
-  // Duplicating onto another number clears close-on-exec for Xvfb's copy only.
   const int child_fd = std::max(pipe_fds[1] + 1, 3);
-
-  std::vector<std::string> args = {"Xvfb", "-noreset", "-nolisten", "tcp", "-displayfd",
-                                   std::to_string(child_fd), "-screen", "0", "1920x1080x24"};
-  args.insert(args.end(), extra_args.begin(), extra_args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  const bool verbose = Verbose();
-  const pid_t parent = getpid();
-  pid_ = fork();
-  if (pid_ == 0) {
-    // The server must not outlive a test process that crashes before it can stop it.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-    dup2(pipe_fds[1], child_fd);
-    if (!verbose) {
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-    }
-    execvp("Xvfb", argv.data());
-    _exit(127);
-  }
+  ServerLaunch launch;
+  launch.args = {"Xvfb", "-noreset", "-nolisten", "tcp", "-displayfd", std::to_string(child_fd), "-screen", "0", "1920x1080x24"};
+  launch.args.insert(launch.args.end(), extra_args.begin(), extra_args.end());
+  launch.handOver = pipe_fds[1];
+  launch.handOverAs = child_fd;
+  launch.verbose = Verbose();
+  pid_ = StartServerProcess(std::move(launch));
   const int spawnError = pid_ < 0 ? errno : 0;
   close(pipe_fds[1]);
   if (pid_ < 0) {
@@ -112,41 +94,13 @@ void XvfbServer::Fail(const std::string& why) {
 
 void XvfbServer::Stop() {
   if (pid_ <= 0 || getpid() != owner_) return;
-  // Through syscall because glibc 2.36 declares pidfd_open without C linkage.
-  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-  kill(pid_, SIGTERM);
-  bool ended = false;
-  if (pidfd >= 0) {
-    pollfd exited{pidfd, POLLIN, 0};
-    int polled;
-    do {
-      polled = poll(&exited, 1, std::chrono::milliseconds(kStopTimeout).count());
-    } while (polled < 0 && errno == EINTR);
-    ended = polled > 0;
-    close(pidfd);
-  }
-  if (!ended) kill(pid_, SIGKILL);
-  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  StopServerProcess(pid_, kStopTimeout);
   pid_ = -1;
 }
 
 XvfbServer& SharedXvfb() {
   static XvfbServer server;
   return server;
-}
-
-ScopedDisplay::ScopedDisplay(const std::string& display) {
-  if (const char* previous = std::getenv("DISPLAY")) previous_ = previous;
-  setenv("DISPLAY", display.c_str(), 1);
-}
-
-ScopedDisplay::~ScopedDisplay() {
-  if (previous_) {
-    setenv("DISPLAY", previous_->c_str(), 1);
-  } else {
-    unsetenv("DISPLAY");
-  }
 }
 
 }  // namespace virelo::test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_environment.h"
+
 namespace virelo::test {
 
 // A private X server on a display it picks itself, with one 1920x1080x24 screen, stopped by its
@@ -36,16 +38,10 @@ class XvfbServer {
 XvfbServer& SharedXvfb();
 
 // Points DISPLAY somewhere while it lives, then restores the previous value or its absence.
-class ScopedDisplay {
+class ScopedDisplay : public ScopedEnvironment {
  public:
-  explicit ScopedDisplay(const std::string& display);
+  explicit ScopedDisplay(const std::string& display) : ScopedEnvironment("DISPLAY", display) {}
   explicit ScopedDisplay(const XvfbServer& server) : ScopedDisplay(server.display()) {}
-  ~ScopedDisplay();
-  ScopedDisplay(const ScopedDisplay&) = delete;
-  ScopedDisplay& operator=(const ScopedDisplay&) = delete;
-
- private:
-  std::optional<std::string> previous_;
 };
 
 }  // namespace virelo::test

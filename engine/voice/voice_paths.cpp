@@ -1,0 +1,27 @@
+#include "engine/voice/voice_paths.h"
+
+#include "engine/config/text.h"
+#include "engine/platform/file_system.h"
+
+namespace virelo {
+
+namespace {
+
+constexpr char16_t kLibraryName[] = u"libvosk.so";
+
+}  // namespace
+
+std::vector<std::string> SpeechLibraryPaths(std::u16string_view programFolder, std::u16string_view voiceDllPath) {
+  std::vector<std::string> paths;
+  if (!voiceDllPath.empty()) paths.push_back(ToUtf8(voiceDllPath));
+  paths.push_back(ToUtf8(JoinPath(programFolder, kLibraryName)));
+  paths.push_back(ToUtf8(kLibraryName));
+  return paths;
+}
+
+std::u16string ModelFolder(std::u16string_view configFolder, std::u16string_view voiceModel) {
+  if (voiceModel.starts_with(u'/')) return std::u16string(voiceModel);
+  return JoinPath(configFolder, voiceModel);
+}
+
+}  // namespace virelo
