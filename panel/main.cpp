@@ -6,5 +6,6 @@
 int main(int argc, char* argv[]) {
   if (!virelo::RequireDisplayVariable()) return 1;
   QApplication app(argc, argv);
-  return virelo::runPanel(app);
+  // Resolved before start-up makes the configuration folder the current one.
+  return virelo::runPanel(app, virelo::wheelsFileArgument(app.arguments()));
 }

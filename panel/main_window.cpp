@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "engine/core/control_api.h"
+#include "panel/editor/wheel_editor_page.h"
 #include "panel/editor/wheel_preview.h"
 #include "panel/product.h"
 #include "panel/settings_page.h"
@@ -43,20 +44,44 @@ MainWindow::MainWindow(UpdateChecker& updates, QWidget* parent) : QMainWindow(pa
 
   stack_ = new QStackedWidget;
   stack_->addWidget(start.page);
-  // The wheel editor, voice and gaze pages, still to come.
-  for (int row = 1; row <= 3; ++row) stack_->addWidget(new QWidget);
-  stack_->addWidget(makeSettingsPage(updates, [this] { preview_->update(); }));
+  editorPage_ = new WheelEditorPage;
+  stack_->addWidget(editorPage_);
+  // The voice and gaze pages, still to come.
+  for (int row = 2; row <= 3; ++row) stack_->addWidget(new QWidget);
+  stack_->addWidget(makeSettingsPage(updates, [this] {
+    preview_->update();
+    editorPage_->repaintPreview();
+  }));
   connect(sidebar_, &QListWidget::currentRowChanged, stack_, &QStackedWidget::setCurrentIndex);
 
   layout->addWidget(sidebar_, 0);
   layout->addWidget(stack_, 1);
   setCentralWidget(central);
 
-  tray_ = makeTrayIcon(this);
+  tray_ = makeTrayIcon(this, [this] { quitProgram(); });
+  // Quitting closes the visible windows first; that close must not ask again.
+  qApp->installEventFilter(this);
   refreshStatus();
   auto* statusTimer = new QTimer(this);
   connect(statusTimer, &QTimer::timeout, this, &MainWindow::refreshStatus);
   statusTimer->start(1500);
+}
+
+void MainWindow::openInEditor(const QString& path) {
+  editorPage_->loadFile(path);
+  sidebar_->setCurrentRow(1);
+}
+
+bool MainWindow::mayQuit() {
+  if (editorPage_->hasUnsavedChanges()) {
+    showWindowAgain(this);
+    sidebar_->setCurrentRow(1);
+  }
+  return editorPage_->confirmQuit();
+}
+
+void MainWindow::quitProgram() {
+  if (mayQuit()) QApplication::quit();
 }
 
 void MainWindow::refreshStatus() {
@@ -69,11 +94,24 @@ void MainWindow::refreshStatus() {
   preview_->setSegmentCount(std::max(2, 2 * wheels));
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == qApp && event->type() == QEvent::Quit) quitting_ = true;
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (quitting_) {
+    event->accept();
+    return;
+  }
   // The icon counts only where a notification area shows it: without one a hidden window could
   // never come back, while this copy would keep any other from starting.
   if (tray_ && tray_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
     hide();
+    event->ignore();
+    return;
+  }
+  if (!mayQuit()) {
     event->ignore();
     return;
   }

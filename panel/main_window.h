@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class QCloseEvent;
+class QEvent;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
@@ -11,6 +12,7 @@ class QSystemTrayIcon;
 namespace virelo {
 
 class UpdateChecker;
+class WheelEditorPage;
 class WheelPreview;
 
 // The panel's only top-level window: a sidebar of pages, the pages, the tray icon and the
@@ -21,19 +23,31 @@ class MainWindow : public QMainWindow {
  public:
   explicit MainWindow(UpdateChecker& updates, QWidget* parent = nullptr);
 
+  // Loads a wheels file into the editor page and brings that page to the front.
+  void openInEditor(const QString& path);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void refreshStatus();
+  // Ends the program, unless the person keeps it running to look after unsaved changes.
+  void quitProgram();
+  // Whether the program may end now: unsaved changes are shown on their page, then the person
+  // chooses to save them, to drop them or to go on.
+  bool mayQuit();
 
   QListWidget* sidebar_ = nullptr;
   QStackedWidget* stack_ = nullptr;
   WheelPreview* preview_ = nullptr;
+  WheelEditorPage* editorPage_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
   QLabel* gazeStatusLabel_ = nullptr;
   QLabel* voiceStatusLabel_ = nullptr;
   QLabel* wheelsLabel_ = nullptr;
+  // The application is ending: its windows close without asking anything.
+  bool quitting_ = false;
 };
 
 }  // namespace virelo

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -20,7 +21,11 @@
 
 namespace virelo {
 
-int runPanel(QApplication& app) {
+QString wheelsFileArgument(const QStringList& arguments) {
+  return arguments.size() > 1 ? QFileInfo(arguments[1]).absoluteFilePath() : QString();
+}
+
+int runPanel(QApplication& app, const QString& wheelsFile) {
   app.setOrganizationName(kProductName);
   app.setApplicationName(kProductName);
   // Only the tray's "Zakończ" ends the program; the window merely hides.
@@ -56,6 +61,7 @@ int runPanel(QApplication& app) {
 
   UpdateChecker updates;
   MainWindow window(updates);
+  if (!wheelsFile.isEmpty()) window.openInEditor(wheelsFile);
   window.show();
   showWaylandNoteOnce(&window);
   updates.setFeedAddress(updateFeedAddress());

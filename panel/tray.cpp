@@ -16,7 +16,7 @@ void showWindowAgain(QWidget* window) {
   window->activateWindow();
 }
 
-QSystemTrayIcon* makeTrayIcon(QWidget* window) {
+QSystemTrayIcon* makeTrayIcon(QWidget* window, const std::function<void()>& quit) {
   auto* tray = new QSystemTrayIcon(QApplication::windowIcon(), window);
   tray->setToolTip(kProductName);
   auto* menu = new QMenu(window);
@@ -24,7 +24,7 @@ QSystemTrayIcon* makeTrayIcon(QWidget* window) {
   menu->addAction(QCoreApplication::translate("Tray", "Pokaż okno"), window,
                   [window] { showWindowAgain(window); });
   menu->addSeparator();
-  menu->addAction(QCoreApplication::translate("Tray", "Zakończ"), qApp, &QCoreApplication::quit);
+  menu->addAction(QCoreApplication::translate("Tray", "Zakończ"), window, quit);
   tray->setContextMenu(menu);
   QObject::connect(tray, &QSystemTrayIcon::activated, window,
                    [window](QSystemTrayIcon::ActivationReason reason) {

@@ -85,7 +85,7 @@ class GazeEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(tracker_.WaitForCalls("tobii_gaze_point_subscribe"));
     ASSERT_TRUE(WaitFor([&] { return client_.WindowsOfClass("RadialOverlayWheel").size() == 1; }));
     const xcb_keycode_t toggle = client_.KeycodeOf(kToggleKey);
-    ASSERT_TRUE(WaitFor([&] { return !client_.GrabKey(toggle); })) << "the engine holds the toggle key";
+    ASSERT_TRUE(WaitFor([&] { return !client_.KeyIsFree(toggle); })) << "the engine holds the toggle key";
     client_.FakeKey(toggle, true);
     client_.FakeKey(toggle, false);
     ASSERT_TRUE(WaitFor([&] { return WheelWindow().mapped; }));

@@ -19,6 +19,7 @@
 #include "panel/theme.h"
 #include "panel/update_checker.h"
 #include "tests/panel/fake_tray.h"
+#include "tests/panel/paint_counter.h"
 #include "tests/panel/panel_lookup.h"
 #include "tests/panel/panel_test_main.h"
 #include "tests/panel/program_files.h"
@@ -28,19 +29,6 @@ namespace virelo {
 using namespace test;
 
 namespace {
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 QString GazeText() { return QString::fromUtf16(OverlayGazeStatus()); }
 
@@ -121,7 +109,7 @@ class MainWindowTest : public QObject {
     QVERIFY(show != nullptr);
     QCOMPARE(show->objectName(), QStringLiteral("Primary"));
     QCOMPARE(show->minimumHeight(), 38);
-    QCOMPARE(window.findChild<WheelPreview*>()->minimumSize(), QSize(240, 240));
+    QCOMPARE(StartPreview(&window)->minimumSize(), QSize(240, 240));
   }
 
   void beforeTheEngineRunsTheCardsShowNoWheels() {
@@ -130,7 +118,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(CardValue(&window, QStringLiteral("Komendy głosowe"))->text(),
              QString::fromUtf16(OverlayVoiceStatus()) + QStringLiteral(" · 0 fraz"));
     QCOMPARE(CardValue(&window, QStringLiteral("Konfiguracja kół"))->text(), QStringLiteral("0 koło(a)"));
-    QCOMPARE(window.findChild<WheelPreview*>()->segmentCount(), 2);
+    QCOMPARE(StartPreview(&window)->segmentCount(), 2);
   }
 
   void theCardsAndThePreviewFollowTheEngine() {
@@ -146,12 +134,12 @@ class MainWindowTest : public QObject {
       QCOMPARE(CardValue(&window, QStringLiteral("Komendy głosowe"))->text(),
                QStringLiteral("wyłączony (voiceEnabled = false) · %1 fraz").arg(OverlayVoicePhraseCount()));
       QCOMPARE(CardValue(&window, QStringLiteral("Konfiguracja kół"))->text(), QStringLiteral("5 koło(a)"));
-      QCOMPARE(window.findChild<WheelPreview*>()->segmentCount(), 10);
+      QCOMPARE(StartPreview(&window)->segmentCount(), 10);
 
       QVERIFY(OverlayActivateWheelFile(reinterpret_cast<const char16_t*>(ProgramFile("other.json").utf16())));
       QTRY_COMPARE_WITH_TIMEOUT(CardValue(&window, QStringLiteral("Konfiguracja kół"))->text(),
                                 QStringLiteral("20 koło(a)"), 5000);
-      QCOMPARE(window.findChild<WheelPreview*>()->segmentCount(), 24);
+      QCOMPARE(StartPreview(&window)->segmentCount(), 24);
     }
     OverlayEngineStop();
   }
@@ -214,7 +202,7 @@ class MainWindowTest : public QObject {
     MainWindow window(updates_);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* preview = window.findChild<WheelPreview*>();
+    auto* preview = StartPreview(&window);
     const Theme fluent = findTheme(QStringLiteral("fluent")), neon = findTheme(QStringLiteral("neon")),
                 pro = findTheme(QStringLiteral("pro"));
     QCOMPARE(PreviewPixel(preview, 0.5, 0.5), fluent.baseColor.rgb());

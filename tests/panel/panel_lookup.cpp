@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QStackedWidget>
 #include <QSystemTrayIcon>
+
+#include "panel/editor/wheel_preview.h"
 
 namespace virelo::test {
 
@@ -26,6 +29,10 @@ QAbstractButton* ButtonWithText(QWidget* root, const QString& text) {
 }
 
 QListWidget* Sidebar(QWidget* root) { return root->findChild<QListWidget*>(QStringLiteral("Sidebar")); }
+
+WheelPreview* StartPreview(QWidget* root) {
+  return root->findChild<QStackedWidget*>()->widget(0)->findChild<WheelPreview*>();
+}
 
 QSystemTrayIcon* TrayIcon(QWidget* root) { return root->findChild<QSystemTrayIcon*>(); }
 

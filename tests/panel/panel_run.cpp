@@ -12,7 +12,7 @@
 
 namespace virelo::test {
 
-int RunPanel(std::vector<PanelStep> steps) {
+int RunPanel(std::vector<PanelStep> steps, const QString& wheelsFile) {
   auto* poll = new QTimer(qApp);
   size_t next = 0;
   QObject::connect(poll, &QTimer::timeout, [&] {
@@ -20,7 +20,7 @@ int RunPanel(std::vector<PanelStep> steps) {
   });
   poll->start(20);
   QTimer::singleShot(30000, qApp, [] { QApplication::exit(99); });
-  const int exitCode = runPanel(*qApp);
+  const int exitCode = runPanel(*qApp, wheelsFile);
   delete poll;
   return exitCode;
 }
@@ -32,8 +32,10 @@ MainWindow* ShownMainWindow() {
   return nullptr;
 }
 
-void QuitFromTray() {
-  for (QAction* action : TrayIcon(ShownMainWindow())->contextMenu()->actions()) {
+void QuitFromTray() { QuitFromTrayOf(ShownMainWindow()); }
+
+void QuitFromTrayOf(MainWindow* window) {
+  for (QAction* action : TrayIcon(window)->contextMenu()->actions()) {
     if (action->text() == u"Zakończ") action->trigger();
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -16,13 +17,15 @@ struct PanelStep {
 };
 
 // Runs the whole panel in this process as main does, taking the steps in order, each as soon as
-// it is ready. The last step should end the program; a run that does not end within 30 seconds
-// is cut off and returns 99.
-int RunPanel(std::vector<PanelStep> steps);
+// it is ready; wheelsFile is the file named on the command line, if any. The last step should end
+// the program; a run that does not end within 30 seconds is cut off and returns 99.
+int RunPanel(std::vector<PanelStep> steps, const QString& wheelsFile = QString());
 
 // The panel's main window once it is on screen, else nothing.
 MainWindow* ShownMainWindow();
 // Ends the program as a person does: the tray menu's "Zakończ".
 void QuitFromTray();
+// The same for a window that may be hidden to the tray.
+void QuitFromTrayOf(MainWindow* window);
 
 }  // namespace virelo::test

@@ -110,6 +110,13 @@ bool XTestClient::GrabKey(xcb_keycode_t keycode) {
   return error == nullptr;
 }
 
+bool XTestClient::KeyIsFree(xcb_keycode_t keycode) {
+  if (!GrabKey(keycode)) return false;
+  xcb_ungrab_key(connection_, keycode, root_, 0);
+  xcb_flush(connection_);
+  return true;
+}
+
 void XTestClient::FakeKey(xcb_keycode_t keycode, bool press) {
   xcb_test_fake_input(connection_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0,
                       0, 0);

@@ -38,6 +38,8 @@ class XTestClient {
   xcb_keycode_t KeycodeOf(xcb_keysym_t keysym);
   // False when the key is grabbed by another client already.
   bool GrabKey(xcb_keycode_t keycode);
+  // Whether no other client holds the key; a probe that gets the grab gives it back at once.
+  bool KeyIsFree(xcb_keycode_t keycode);
   void FakeKey(xcb_keycode_t keycode, bool press);
   void FakeButton(uint8_t button, bool press);
   void MovePointer(int x, int y);

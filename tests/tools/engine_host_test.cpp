@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,13 +54,18 @@ TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = -1;
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  // An assertion that ends the test early must not leave the engine running.
+  const std::unique_ptr<pid_t, void (*)(pid_t*)> engine(&pid, [](pid_t* running) {
+    if (*running != -1 && kill(*running, SIGKILL) == 0) waitpid(*running, nullptr, 0);
+  });
 
   virelo::test::XTestClient client(xvfb.display());
   ASSERT_TRUE(WaitFor([&] { return client.WindowsOfClass("RadialOverlayWheel").size() == 1; }));
   EXPECT_EQ(virelo::test::ReadFile(folder.path() + "/voice.json").substr(0, 1), "{");
 
   const xcb_keycode_t x = client.KeycodeOf(0x78);
-  ASSERT_TRUE(WaitFor([&] { return !client.GrabKey(x); })) << "the engine holds the toggle key";
+  // Probing with a grab that is kept would take the key from an engine that has not grabbed it yet.
+  ASSERT_TRUE(WaitFor([&] { return !client.KeyIsFree(x); })) << "the engine holds the toggle key";
   client.FakeKey(x, true);
   client.FakeKey(x, false);
   EXPECT_TRUE(WaitFor([&] { return client.WindowsOfClass("RadialOverlayWheel").at(0).mapped; }));
@@ -69,10 +75,7 @@ TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
 
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   const int exitCode = WaitForExit(pid);
-  if (exitCode == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
+  if (exitCode != -1) pid = -1;
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(WaitFor([&] { return client.GrabKey(x); }));
 }
@@ -121,16 +124,17 @@ TEST(EngineHost, EndsWhenTheDisplayGoesAway) {
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = -1;
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  // An assertion that ends the test early must not leave the engine running.
+  const std::unique_ptr<pid_t, void (*)(pid_t*)> running(&pid, [](pid_t* left) {
+    if (*left != -1 && kill(*left, SIGKILL) == 0) waitpid(*left, nullptr, 0);
+  });
   {
     virelo::test::XTestClient client(xvfb->display());
     ASSERT_TRUE(WaitFor([&] { return client.WindowsOfClass("RadialOverlayWheel").size() == 1; }));
   }
   xvfb.reset();
   const int exitCode = WaitForExit(pid);
-  if (exitCode == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
+  if (exitCode != -1) pid = -1;
   EXPECT_EQ(exitCode, 1);
 }
 

@@ -1,6 +1,7 @@
-// virelo-screenshot THEME PAGE FILE: the control panel with the engine running, in one of its
-// themes (fluent, neon, pro), showing one page (start, settings), saved as a PNG picture.
-// tools/screenshots.sh makes the pictures in docs/screenshots with it.
+// virelo-screenshot THEME PAGE FILE [WHEELS]: the control panel with the engine running, in one
+// of its themes (fluent, neon, pro), showing one page (start, editor, settings), saved as a PNG
+// picture; the editor page shows the wheels file WHEELS. tools/screenshots.sh makes the
+// pictures in docs/screenshots with it.
 
 #include <QApplication>
 #include <QListWidget>
@@ -19,11 +20,11 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  const QStringList pages = {QStringLiteral("start"), QString(), QString(), QString(),
+  const QStringList pages = {QStringLiteral("start"), QStringLiteral("editor"), QString(), QString(),
                              QStringLiteral("settings")};
-  const int row = args.size() == 4 ? static_cast<int>(pages.indexOf(args[2])) : -1;
+  const int row = args.size() == 4 || args.size() == 5 ? static_cast<int>(pages.indexOf(args[2])) : -1;
   if (row < 0 || args[2].isEmpty()) {
-    std::fprintf(stderr, "usage: virelo-screenshot fluent|neon|pro start|settings FILE.png\n");
+    std::fprintf(stderr, "usage: virelo-screenshot fluent|neon|pro start|editor|settings FILE.png [WHEELS.json]\n");
     return 2;
   }
   app.setApplicationName(virelo::kProductName);
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
   {
     virelo::UpdateChecker updates;
     virelo::MainWindow window(updates);
+    if (args.size() == 5) window.openInEditor(args[4]);
     window.findChild<QListWidget*>(QStringLiteral("Sidebar"))->setCurrentRow(row);
     window.show();
     // A moment for the engine's worker threads to report and the window to lay itself out.
