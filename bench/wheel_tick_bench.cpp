@@ -1,11 +1,17 @@
 // The wheel's 15 ms tick under a private Xvfb with the engine running: a tick that changes
-// nothing, a tick whose motion moves the highlight and so redraws, and the latency from a
+// nothing, a tick whose motion moves the highlight and so redraws, the latency from a
 // physical mouse motion to the redrawn frame (the motion waits for the next tick, 7.5 ms on
-// average, then the frame is drawn).
+// average, then the frame is drawn), and the period of the tick while the mouse moves all the
+// time, so that every tick redraws.
 #include <benchmark/benchmark.h>
+#include <glib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/config/text.h"
 #include "engine/core/control_api.h"
@@ -82,6 +88,41 @@ void BM_MotionToRedrawnFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MotionToRedrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_TickPeriodUnderContinuousMotion(benchmark::State& state) {
+  Setup& setup = Shared();
+  const virelo::WheelView& view = virelo::Engine().wheelView;
+  std::atomic<bool> moving{true};
+  // A hand that never rests: a small motion every 2 ms, back and forth along the ring.
+  std::thread hand([&] {
+    for (int step = 0; moving; ++step) {
+      setup.mouse.Move(step / 40 % 2 == 0 ? 3 : -3, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  auto waitForTick = [&] {
+    const uint64_t before = view.lastMouseMoveTick;
+    while (view.lastMouseMoveTick == before) g_main_context_iteration(nullptr, TRUE);
+    return std::chrono::steady_clock::now();
+  };
+  auto previous = waitForTick();
+  std::vector<double> periods;
+  for (auto _ : state) {
+    const auto tick = waitForTick();
+    const double period = std::chrono::duration<double>(tick - previous).count();
+    periods.push_back(period);
+    state.SetIterationTime(period);
+    previous = tick;
+  }
+  moving = false;
+  hand.join();
+  // A tick whose period brought no motion (the hand thread was not scheduled) counts double in
+  // the mean; the median is the period itself.
+  std::sort(periods.begin(), periods.end());
+  state.counters["median_ms"] = periods[periods.size() / 2] * 1000;
+  state.counters["longest_ms"] = periods.back() * 1000;
+}
+BENCHMARK(BM_TickPeriodUnderContinuousMotion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "engine/core/warning.h"
+#include "engine/core/control_api.h"
 
 namespace virelo {
 

@@ -7,16 +7,18 @@
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <algorithm>
 
 #include "engine/core/control_api.h"
 #include "panel/editor/wheel_editor_page.h"
 #include "panel/editor/wheel_preview.h"
+#include "panel/gaze_page.h"
 #include "panel/product.h"
 #include "panel/settings_page.h"
 #include "panel/start_page.h"
+#include "panel/status_refresh.h"
 #include "panel/tray.h"
+#include "panel/voice_page.h"
 
 namespace virelo {
 
@@ -46,8 +48,8 @@ MainWindow::MainWindow(UpdateChecker& updates, QWidget* parent) : QMainWindow(pa
   stack_->addWidget(start.page);
   editorPage_ = new WheelEditorPage;
   stack_->addWidget(editorPage_);
-  // The voice and gaze pages, still to come.
-  for (int row = 2; row <= 3; ++row) stack_->addWidget(new QWidget);
+  stack_->addWidget(new VoicePage([this](const QString& path) { openInEditor(path); }));
+  stack_->addWidget(new GazePage);
   stack_->addWidget(makeSettingsPage(updates, [this] {
     preview_->update();
     editorPage_->repaintPreview();
@@ -62,9 +64,7 @@ MainWindow::MainWindow(UpdateChecker& updates, QWidget* parent) : QMainWindow(pa
   // Quitting closes the visible windows first; that close must not ask again.
   qApp->installEventFilter(this);
   refreshStatus();
-  auto* statusTimer = new QTimer(this);
-  connect(statusTimer, &QTimer::timeout, this, &MainWindow::refreshStatus);
-  statusTimer->start(1500);
+  refreshWhileShown(this, 1500, [this] { refreshStatus(); });
 }
 
 void MainWindow::openInEditor(const QString& path) {

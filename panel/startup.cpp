@@ -9,10 +9,12 @@
 #include "engine/core/control_api.h"
 #include "panel/config_folder.h"
 #include "panel/engine_warning.h"
+#include "panel/event_loop_check.h"
 #include "panel/file_reading.h"
 #include "panel/main_window.h"
 #include "panel/product.h"
 #include "panel/program_folder.h"
+#include "panel/quit_on_signals.h"
 #include "panel/single_instance.h"
 #include "panel/theme.h"
 #include "panel/update_checker.h"
@@ -31,6 +33,7 @@ int runPanel(QApplication& app, const QString& wheelsFile) {
   // Only the tray's "Zakończ" ends the program; the window merely hides.
   app.setQuitOnLastWindowClosed(false);
   app.setWindowIcon(readIconFile(programFolder() + QStringLiteral("/virelo.ico")));
+  if (!checkGlibEventLoop()) return 1;
 
   const SingleInstanceLock lock(QStringLiteral("VireloEngineRunning"));
   if (lock.state() == SingleInstanceLock::State::HeldElsewhere) {
@@ -56,6 +59,7 @@ int runPanel(QApplication& app, const QString& wheelsFile) {
   // Relative names the person meets (file dialogs, wheels files) start where the files are.
   QDir::setCurrent(configFolder());
   showEngineWarningsInBoxes();
+  const QuitOnSignals signalsEndTheLoop;
   // The pages show the engine's state, so a failed start needs no message of its own.
   OverlayEngineStart();
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the control panel in each theme, Start, wheel editor and Settings pages, into
-# docs/screenshots.
+# Pictures of the control panel in each theme, Start, wheel editor, voice, gaze and Settings
+# pages, into docs/screenshots.
 # Needs the program build (./setup.sh) and Xvfb; the panel runs on a private X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +24,7 @@ mkdir -p "$(dirname "$wheels")"
 cp tools/screenshot/sample-wheels.json "$wheels"
 
 for theme in fluent neon pro; do
-  for page in start editor settings; do
+  for page in start editor voice gaze settings; do
     DISPLAY=":$display" QT_QPA_PLATFORM=xcb build/bin/virelo-screenshot "$theme" "$page" "$out/$theme-$page.png" "$wheels"
     echo "$out/$theme-$page.png"
   done

@@ -70,6 +70,8 @@ void OverlayEngineStop() {
   StopWorker(state.gazeThread, kGazeStopWaitMs);
   StopWorker(state.voiceThread, kVoiceStopWaitMs);
   UngrabHotkey();
+  // The process may go on without the engine, as a test or another host does.
+  CloseEngineDisplay();
 }
 
 void OverlayReloadConfig() {

@@ -15,4 +15,8 @@ int OverlayVoicePhraseCount();
 // Where the engine finds config.json, default.json, voice.json and icons/; the panel's pages
 // read and write the same folder. Valid for the life of the process.
 const char16_t* OverlayConfigFolder();
+// How the host shows the engine's one warning; the control panel shows a modal box, and without a
+// handler it goes to standard error.
+typedef void (*OverlayWarningHandler)(const char16_t* caption, const char16_t* text);
+void OverlaySetWarningHandler(OverlayWarningHandler handler);
 }

@@ -16,6 +16,7 @@
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/voice/voice_thread.h"
+#include "engine/wheel/wheel_drawing.h"
 
 namespace virelo {
 
@@ -88,6 +89,7 @@ bool EngineInit() {
     ShowWarning(u"Virelo", u"Nie udało się zarejestrować globalnego skrótu '" + state.settings.toggleKey +
                                u"'.\nByć może inny program już go używa.");
   }
+  WarmWheelDrawing();
 
   if (state.settings.gazeEnabled) {
     StartGazeThread();

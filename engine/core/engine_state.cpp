@@ -2,13 +2,11 @@
 
 #include "engine/config/config_folder.h"
 #include "engine/config/engine_config.h"
+#include "engine/core/never_destroyed.h"
 
 namespace virelo {
 
-EngineState& Engine() {
-  static EngineState state;
-  return state;
-}
+EngineState& Engine() { return NeverDestroyed<EngineState>(); }
 
 const std::u16string& EngineConfigFolder() {
   EngineState& state = Engine();

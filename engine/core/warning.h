@@ -2,11 +2,7 @@
 
 #include <string_view>
 
-extern "C" {
-// How the host shows the engine's one warning; the control panel shows a modal box.
-typedef void (*OverlayWarningHandler)(const char16_t* caption, const char16_t* text);
-void OverlaySetWarningHandler(OverlayWarningHandler handler);
-}
+#include "engine/core/control_api.h"
 
 namespace virelo {
 

@@ -7,17 +7,17 @@ namespace virelo {
 namespace {
 
 // Key names are parsed on any thread.
-constinit std::atomic<const KeyboardLayout*> installed_layout{nullptr};
+constinit std::atomic<const KeyboardLayout*> installedLayout{nullptr};
 
 }  // namespace
 
 const KeyboardLayout& CurrentKeyboardLayout() {
-  const KeyboardLayout* layout = installed_layout.load(std::memory_order_acquire);
+  const KeyboardLayout* layout = installedLayout.load(std::memory_order_acquire);
   return layout != nullptr ? *layout : SystemKeyboardLayout();
 }
 
 void SetCurrentKeyboardLayout(const KeyboardLayout* layout) {
-  installed_layout.store(layout, std::memory_order_release);
+  installedLayout.store(layout, std::memory_order_release);
 }
 
 }  // namespace virelo

@@ -9,7 +9,7 @@ constexpr uint16_t kShift = 0x100;
 // A US key other than a letter key, with what it types unshifted and with shift; keys that type
 // the same either way list it twice, as the Windows tables do.
 struct UsKey {
-  uint8_t virtual_key;
+  uint8_t virtualKey;
   char16_t unshifted;
   char16_t shifted;
 };
@@ -30,8 +30,8 @@ class UsLayout final : public KeyboardLayout {
     if (character >= u'a' && character <= u'z') return character - u'a' + u'A';
     if (character >= u'A' && character <= u'Z') return kShift | character;
     for (const UsKey& key : kUsKeys) {
-      if (character == key.unshifted) return key.virtual_key;
-      if (character == key.shifted) return kShift | key.virtual_key;
+      if (character == key.unshifted) return key.virtualKey;
+      if (character == key.shifted) return kShift | key.virtualKey;
     }
     return kNoVirtualKey;
   }

@@ -7,6 +7,9 @@ enum class EngineWindow { Main, Wheel, Overlay };
 // The engine's own connection to the display, its events dispatched by the event loop of the
 // calling thread. False when no display can be opened; the engine then runs without windows.
 bool OpenEngineDisplay();
+// Destroys the engine's windows and what draws them and closes the connections; the engine then
+// runs on as without a display.
+void CloseEngineDisplay();
 // Called once, from the event loop, when the connection to the display breaks.
 void OnEngineDisplayLost(void (*handler)());
 // The main window (a message target, never mapped), the wheel window (588 x 460) and the

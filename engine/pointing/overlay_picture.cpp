@@ -11,12 +11,12 @@ void ShowOverlayPicture(const ScreenRect& area, void (*draw)(Canvas& canvas, int
   const WindowPixels target = AcquireWindowPixels(EngineWindow::Overlay, width, height);
   if (target.pixels == nullptr) return;
   draw(*CreatePixelCanvas(target.pixels, target.width, target.height, target.stride), width, height);
-  // The display server keeps no pixels for a hidden window, nor for a window whose size changes,
-  // so a picture pushed before the move would be lost. The window takes its place first and the
-  // picture follows in the same batch of requests, before anything else is drawn.
+  // The display server keeps no pixels for a window whose size changes, so a picture pushed
+  // before the move would be lost. The window takes its place first; the picture follows in the
+  // same batch of requests, at once when the window is shown, else with the map.
   MoveEngineWindow(EngineWindow::Overlay, area.left, area.top, width, height);
-  ShowEngineWindow(EngineWindow::Overlay);
   PresentWindowPixels(EngineWindow::Overlay);
+  ShowEngineWindow(EngineWindow::Overlay);
 }
 
 }  // namespace virelo

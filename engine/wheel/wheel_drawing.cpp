@@ -150,6 +150,11 @@ void RenderWheel(Canvas& canvas) {
   DrawCursorAndDwell(canvas, view);
 }
 
+void WarmWheelDrawing() {
+  const WindowPixels target = AcquireWindowPixels(EngineWindow::Wheel, kWheelWidth, kWheelHeight);
+  if (target.pixels != nullptr) RenderWheel(*CreatePixelCanvas(target.pixels, target.width, target.height, target.stride));
+}
+
 void DrawWheel() {
   const WindowPixels target = AcquireWindowPixels(EngineWindow::Wheel, kWheelWidth, kWheelHeight);
   if (target.pixels == nullptr) return;

@@ -4,6 +4,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/tick_count.h"
 #include "engine/input/action_runner.h"
+#include "engine/platform/desktop_snapshot.h"
 #include "engine/platform/event_loop.h"
 #include "engine/platform/focus.h"
 #include "engine/platform/pointer_hold.h"
@@ -50,15 +51,16 @@ void OnWheelTimer() {
 void ShowWheel() {
   EngineState& state = Engine();
   WheelView& view = state.wheelView;
-  const ScreenPoint pointer = PointerPosition().value_or(ScreenPoint{});
+  const DesktopSnapshot desktop = ReadDesktop();
+  const ScreenPoint pointer = desktop.pointer.value_or(ScreenPoint{});
   view.savedPointer = {pointer.x, pointer.y};
-  view.savedForeground = ForegroundWindow();
+  view.savedForeground = desktop.foreground;
   view.restorePending = true;
 
-  const ScreenRect monitor = MonitorRectAt(pointer);
+  const ScreenRect& monitor = desktop.pointerMonitor;
   view.windowLeft = (monitor.left + monitor.right - kWheelWidth) / 2;
   view.windowTop = (monitor.top + monitor.bottom - kWheelHeight) / 2;
-  const ScreenRect primary = PrimaryMonitorRect();
+  const ScreenRect& primary = desktop.primaryMonitor;
   view.primaryLeft = primary.left;
   view.primaryTop = primary.top;
   view.primaryWidth = primary.right - primary.left;
@@ -80,11 +82,7 @@ void ShowWheel() {
   view.visible = true;
   if (state.settings.takeFocus && view.savedForeground != 0) FocusEngineWindow(EngineWindow::Wheel);
 
-  static bool listening = false;
-  if (!listening) {
-    OnEngineWindowLeftPress(WheelWindowLeftPress);
-    listening = true;
-  }
+  OnEngineWindowLeftPress(WheelWindowLeftPress);
   HoldPhysicalPointers({AddPhysicalMotion, PhysicalLeftPress});
   if (view.timer == 0) view.timer = StartTimer(kTickMs, OnWheelTimer);
 }

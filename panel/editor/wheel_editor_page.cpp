@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "engine/core/control_api.h"
+#include "panel/config_folder.h"
 #include "panel/editor/key_suggestions.h"
 #include "panel/editor/wheel_preview.h"
 #include "panel/product.h"
@@ -55,6 +56,12 @@ QPushButton* arrowButton(const QString& text, const QString& toolTip) {
 }
 
 QString jsonFilter() { return translated("JSON (*.json)"); }
+
+bool isGlobalCommandsFile(const QString& path) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  return !canonical.isEmpty() &&
+         canonical == QFileInfo(configFolder() + QStringLiteral("/voice.json")).canonicalFilePath();
+}
 
 }  // namespace
 
@@ -323,6 +330,11 @@ void WheelEditorPage::activateOnEngine() {
   if (dirty_) saveFile(false);
   // A save that failed has been reported; the engine keeps what it has.
   if (dirty_) return;
+  // The global commands are no wheels: the engine reads them again with its configuration.
+  if (isGlobalCommandsFile(document_.path)) {
+    OverlayReloadConfig();
+    return;
+  }
   if (!OverlayActivateWheelFile(reinterpret_cast<const char16_t*>(document_.path.utf16())))
     showWarning(translated("Silnik nie przyjął konfiguracji — sprawdź, czy plik zawiera koła z funkcjami."));
 }

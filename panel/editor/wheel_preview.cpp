@@ -30,7 +30,10 @@ void WheelPreview::setHighlighted(int index) {
 }
 
 void WheelPreview::setSegmentCount(int count) {
-  segmentCount_ = std::clamp(count, 1, kMaxSegments);
+  const int limited = std::clamp(count, 1, kMaxSegments);
+  // The status refresh sets the count every time; only a change is worth a repaint.
+  if (limited == segmentCount_) return;
+  segmentCount_ = limited;
   update();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,22 +53,37 @@ TEST_F(EngineWindowsTest, AClickOnTheOverlayReachesTheWindowBelow) {
   client_.FakeButton(1, true);
   client_.FakeButton(1, false);
   xcb_window_t pressedIn = XCB_WINDOW_NONE;
-  client_.ReadEvents(500, [&](const xcb_generic_event_t* event) {
-    if ((event->response_type & 0x7F) == XCB_BUTTON_PRESS) {
-      pressedIn = reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
-    }
-  });
+  EXPECT_TRUE(client_.ReadEventsUntil([&](const xcb_generic_event_t* event) {
+    if ((event->response_type & 0x7F) != XCB_BUTTON_PRESS) return false;
+    pressedIn = reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
+    return true;
+  }));
   EXPECT_EQ(pressedIn, below);
 }
 
-TEST_F(EngineWindowsTest, AStartedEngineIsNeverStartedAgain) {
+// Shared memory segments this process has attached, as the pictures of the engine's windows use.
+int AttachedSegments() {
+  std::ifstream maps("/proc/self/maps");
+  int segments = 0;
+  for (std::string line; std::getline(maps, line);) segments += line.find("/SYSV") != std::string::npos;
+  return segments;
+}
+
+TEST_F(EngineWindowsTest, AStartedEngineIsNeverStartedAgainAndItsStopFreesTheWindows) {
+  const char* const classes[] = {"RadialOverlayMain", "RadialOverlayWheel", "RadialOverlayGrid"};
   ASSERT_TRUE(OverlayEngineStart());
   ASSERT_TRUE(OverlayEngineStart());
+  for (const char* name : classes) EXPECT_EQ(client_.WindowsOfClass(name).size(), 1u) << name;
+  OverlayToggleWheel();
+  EXPECT_GE(AttachedSegments(), 1);
+
   OverlayEngineStop();
+  for (const char* name : classes) EXPECT_EQ(client_.WindowsOfClass(name).size(), 0u) << name;
+  EXPECT_EQ(AttachedSegments(), 0);
   ASSERT_TRUE(OverlayEngineStart());
-  for (const char* name : {"RadialOverlayMain", "RadialOverlayWheel", "RadialOverlayGrid"}) {
-    EXPECT_EQ(client_.WindowsOfClass(name).size(), 1u) << name;
-  }
+  for (const char* name : classes) EXPECT_EQ(client_.WindowsOfClass(name).size(), 0u) << name;
+  OverlayToggleWheel();
+  EXPECT_TRUE(OverlayIsWheelVisible());
 }
 
 std::vector<std::u16string> warnings;

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/config/text.h"
 #include "engine/core/control_api.h"
-#include "engine/core/warning.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/engine_settle.h"
 
 namespace virelo {
 namespace {
@@ -27,16 +28,17 @@ class HotkeyTest : public test::EngineTest {
   HotkeyTest() { OverlaySetWarningHandler(RecordWarning); }
   ~HotkeyTest() override { OverlaySetWarningHandler(nullptr); }
 
-  // How often the wheel window was mapped while the key went down, stayed down and came up.
-  int MapsDuringPress(xcb_keycode_t keycode, int holdMs) {
+  // How often the wheel window was mapped while the key went down, stayed down for holdMs and
+  // came up.
+  int MapsDuringPress(xcb_keycode_t keycode, int holdMs = 0) {
     client_.WatchMaps();
     const xcb_window_t wheel = client_.WindowsOfClass("RadialOverlayWheel").at(0).id;
     client_.FakeKey(keycode, true);
-    test::PumpFor(holdMs);
+    if (holdMs > 0) test::PumpFor(holdMs);
     client_.FakeKey(keycode, false);
-    test::PumpFor(200);
+    test::SettleEngine(client_);
     int maps = 0;
-    client_.ReadEvents(100, [&](const xcb_generic_event_t* event) {
+    client_.ReadEventsSoFar([&](const xcb_generic_event_t* event) {
       if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY &&
           reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == wheel) {
         ++maps;
@@ -58,19 +60,20 @@ TEST_F(HotkeyTest, TheToggleKeyIsGrabbedForTheWholeDesktop) {
 TEST_F(HotkeyTest, APressTogglesOnceEvenWhenTheKeyIsHeld) {
   ASSERT_TRUE(OverlayEngineStart());
   const xcb_keycode_t x = client_.KeycodeOf(kKeysymX);
-  // Longer than the server's auto-repeat delay, so repeats arrive while the key is down.
-  EXPECT_EQ(MapsDuringPress(x, 1200), 1);
+  // Repeats after 20 ms, every 10 ms: a hold of 200 ms brings many.
+  ASSERT_EQ(std::system("xset r rate 20 100"), 0);
+  EXPECT_EQ(MapsDuringPress(x, 200), 1);
   EXPECT_TRUE(OverlayIsWheelVisible());
-  MapsDuringPress(x, 50);
+  MapsDuringPress(x);
   EXPECT_FALSE(OverlayIsWheelVisible());
 }
 
 TEST_F(HotkeyTest, TheConfiguredKeyIsTheHotkey) {
   WriteProgramFile("config.json", "{\"toggleKey\": \"F9\"}");
   ASSERT_TRUE(OverlayEngineStart());
-  MapsDuringPress(client_.KeycodeOf(kKeysymX), 50);
+  MapsDuringPress(client_.KeycodeOf(kKeysymX));
   EXPECT_FALSE(OverlayIsWheelVisible());
-  EXPECT_EQ(MapsDuringPress(client_.KeycodeOf(kKeysymF9), 50), 1);
+  EXPECT_EQ(MapsDuringPress(client_.KeycodeOf(kKeysymF9)), 1);
   EXPECT_TRUE(OverlayIsWheelVisible());
 }
 

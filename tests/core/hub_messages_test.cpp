@@ -150,8 +150,10 @@ TEST_F(HubMessagesTest, AfterTheStopLateMessagesAreDropped) {
   HubHotkey();
   EXPECT_FALSE(engine.gridVisible);
   EXPECT_FALSE(engine.wheelView.visible);
-  EXPECT_FALSE(Overlay().mapped);
-  EXPECT_FALSE(Wheel().mapped);
+  // The stop destroyed the windows; none of either class is on screen.
+  for (const char* name : {"RadialOverlayGrid", "RadialOverlayWheel"}) {
+    for (const test::WindowFacts& window : client_.WindowsOfClass(name)) EXPECT_FALSE(window.mapped) << name;
+  }
 }
 
 }  // namespace

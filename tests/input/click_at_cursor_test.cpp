@@ -41,7 +41,10 @@ TEST_F(ClickAtCursorTest, ACountBelowOneClicksNothing) {
   ClickAtCursor(MouseLeft, -2);
   ClickAtCursor(MouseRight, 1);
   EXPECT_THAT(test::Describe(recorder_.WaitFor(2)), ElementsAre(Button('+', 3), Button('-', 3)));
-  EXPECT_THAT(recorder_.ReadFor(200), ::testing::SizeIs(2));
+  // A click started after all of them comes after anything they could still send.
+  ClickAtCursor(MouseMiddle, 1);
+  EXPECT_THAT(test::Describe(recorder_.WaitFor(4)),
+              ElementsAre(Button('+', 3), Button('-', 3), Button('+', 2), Button('-', 2)));
 }
 
 TEST_F(ClickAtCursorTest, WithSwappedButtonsALeftClickIsAPrimaryClick) {

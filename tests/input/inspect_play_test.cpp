@@ -55,7 +55,8 @@ TEST_F(InspectPlayTest, PlaysTheFunctionAfterTheVoiceDelayAndEndsWithIt) {
 TEST_F(InspectPlayTest, AnUnknownFunctionPlaysNothing) {
   EXPECT_EQ(Play("Główne", "skok"), 1);
   EXPECT_EQ(Play("Inne", "Skok"), 1);
-  EXPECT_THAT(recorder_.ReadFor(200), IsEmpty());
+  // The tool waits for the server to take each event it sends, so all of it is in by its end.
+  EXPECT_THAT(recorder_.ReadSoFar(), IsEmpty());
 }
 
 }  // namespace

@@ -128,6 +128,7 @@ class MainWindowTest : public QObject {
     QVERIFY(OverlayEngineStart());
     {
       MainWindow window(updates_);
+      window.show();
       QCOMPARE(CardValue(&window, QStringLiteral("Tobii Eye Tracker"))->text(),
                QStringLiteral("wyłączony (gazeEnabled = false)"));
       QVERIFY(OverlayVoicePhraseCount() > 0);

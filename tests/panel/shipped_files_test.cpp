@@ -65,7 +65,7 @@ class ShippedFilesTest : public QObject {
     QVERIFY2((names - QSet<QString>{"Sidebar", "Card", "Primary"}).isEmpty(),
              qPrintable(names.values().join(' ')));
     QCOMPARE(Matches(sheet, QStringLiteral("\\[role=\"([^\"]*)\"\\]")),
-             (QSet<QString>{"pageTitle", "cardTitle", "value", "ok"}));
+             (QSet<QString>{"pageTitle", "cardTitle", "value", "ok", "warning"}));
     QVERIFY(Matches(sheet, QStringLiteral("\\[([a-z]+)=")) == QSet<QString>{"role"});
   }
 

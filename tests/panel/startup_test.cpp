@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include "engine/core/control_api.h"
 #include "panel/main_window.h"
 #include "tests/panel/panel_lookup.h"
 #include "tests/panel/panel_run.h"
@@ -36,6 +39,23 @@ QString CheckedTheme(QWidget* window) {
     if (radio->isChecked()) return radio->text();
   }
   return QString();
+}
+
+// A session logout sends SIGTERM, Ctrl+C in a terminal SIGINT: either ends the event loop, and
+// start-up stops the engine, which hides the wheel and lets the toggle key go.
+void CheckSignalStopsTheEngine(int signal) {
+  XTestClient desktop(TestEnvironment().display());
+  const xcb_keycode_t x = desktop.KeycodeOf(kKeysymX);
+  bool wheelShown = false;
+  const int exitCode = RunPanel({{ShownMainWindow, [&] {
+                                    OverlayToggleWheel();
+                                    wheelShown = OverlayIsWheelVisible();
+                                    raise(signal);
+                                  }}});
+  QCOMPARE(exitCode, 0);
+  QVERIFY(wheelShown);
+  QVERIFY(!OverlayIsWheelVisible());
+  QVERIFY(desktop.GrabKey(x));
 }
 
 // What start-up has done by the time the main window shows.
@@ -80,6 +100,9 @@ class StartupTest : public QObject {
     QVERIFY(desktop.GrabKey(x));
     QCOMPARE(StoredTheme(), QStringLiteral("neon"));
   }
+
+  void aTermSignalStopsTheEngineAsQuittingDoes() { CheckSignalStopsTheEngine(SIGTERM); }
+  void anInterruptSignalStopsTheEngineAsQuittingDoes() { CheckSignalStopsTheEngine(SIGINT); }
 
   void aMissingStyleSheetLeavesThePlainLookWithTheThemeStillChosen() {
     StoreTheme(QStringLiteral("neon"));

@@ -4,6 +4,7 @@
 
 #include "engine/platform/screen.h"
 #include "engine/platform/windows.h"
+#include "tests/support/engine_settle.h"
 #include "tests/support/physical_mouse.h"
 #include "tests/support/x_test_client.h"
 #include "tests/support/xvfb.h"
@@ -28,9 +29,10 @@ class PointerHoldTest : public ::testing::Test {
     below_ = client_.CreateRecordingWindow(0, 0, 800, 600);
   }
 
+  // The presses the window below has received by now.
   int PressesBelow() {
     int presses = 0;
-    client_.ReadEvents(200, [&](const xcb_generic_event_t* event) {
+    client_.ReadEventsSoFar([&](const xcb_generic_event_t* event) {
       if ((event->response_type & 0x7F) == XCB_BUTTON_PRESS) ++presses;
     });
     return presses;
@@ -59,7 +61,7 @@ TEST_F(PointerHoldTest, AHeldMouseDrivesOnlyTheHandlersWhileSyntheticInputPasses
   mouse_.Button(3, false);
   // The grab and the raw events both see the press; it is reported once.
   ASSERT_TRUE(test::PumpUntil([] { return leftPresses == 1; }));
-  test::PumpFor(100);
+  test::SettleEngine(client_);
   EXPECT_EQ(leftPresses, 1);
   EXPECT_EQ(PressesBelow(), 0);
   mouse_.Button(1, true);
@@ -69,7 +71,7 @@ TEST_F(PointerHoldTest, AHeldMouseDrivesOnlyTheHandlersWhileSyntheticInputPasses
   client_.FakeButton(1, true);
   client_.FakeButton(1, false);
   client_.MovePointer(410, 310);
-  test::PumpFor(100);
+  test::SettleEngine(client_);
   EXPECT_EQ(PressesBelow(), 1);
   EXPECT_EQ(leftPresses, 2);
   EXPECT_EQ(movedX, 35);
@@ -81,7 +83,7 @@ TEST_F(PointerHoldTest, AReleasedMouseMovesThePointerAgain) {
   mouse_.Move(25, 15);
   mouse_.Button(1, true);
   mouse_.Button(1, false);
-  test::PumpFor(100);
+  test::SettleEngine(client_);
   EXPECT_EQ(movedX, 0);
   EXPECT_EQ(leftPresses, 0);
   const std::optional<ScreenPoint> moved = PointerPosition();

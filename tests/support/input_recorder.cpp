@@ -3,7 +3,6 @@
 #include <poll.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace virelo::test {
@@ -26,12 +25,9 @@ std::vector<std::string> Describe(const std::vector<SeenInput>& inputs) {
   return lines;
 }
 
-InputRecorder::InputRecorder(const std::string& display) {
-  connection_ = xcb_connect(display.c_str(), nullptr);
-  if (xcb_connection_has_error(connection_)) {
-    xcb_disconnect(connection_);
-    throw std::runtime_error("cannot connect to " + display);
-  }
+InputRecorder::InputRecorder(const std::string& display) : held_(ConnectToDisplay(display.c_str())) {
+  if (!held_) throw std::runtime_error("cannot connect to " + display);
+  connection_ = held_.get();
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
   const xcb_window_t window = xcb_generate_id(connection_);
   const uint32_t values[] = {1, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
@@ -41,22 +37,21 @@ InputRecorder::InputRecorder(const std::string& display) {
                     XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
   xcb_map_window(connection_, window);
   xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  HoldReply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
-InputRecorder::~InputRecorder() { xcb_disconnect(connection_); }
+InputRecorder::~InputRecorder() = default;
 
 const std::vector<SeenInput>& InputRecorder::WaitFor(size_t count, int timeoutMs) {
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (seen_.size() < count) {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    while (const auto event = HoldReply(xcb_poll_for_event(connection_))) {
       const uint8_t type = event->response_type & 0x7F;
       if (type >= XCB_KEY_PRESS && type <= XCB_BUTTON_RELEASE) {
         // Key and button events share one layout.
-        const auto* e = reinterpret_cast<const xcb_button_press_event_t*>(event);
+        const auto* e = reinterpret_cast<const xcb_button_press_event_t*>(event.get());
         seen_.push_back({static_cast<SeenInput::Kind>(type - XCB_KEY_PRESS), e->detail, e->root_x, e->root_y, e->time});
       }
-      std::free(event);
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     if (seen_.size() >= count || left <= 0) break;
@@ -68,11 +63,14 @@ const std::vector<SeenInput>& InputRecorder::WaitFor(size_t count, int timeoutMs
 
 const std::vector<SeenInput>& InputRecorder::ReadFor(int milliseconds) { return WaitFor(SIZE_MAX, milliseconds); }
 
+const std::vector<SeenInput>& InputRecorder::ReadSoFar() {
+  HoldReply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  return WaitFor(SIZE_MAX, 0);
+}
+
 bool InputRecorder::KeyIsDown(xcb_keycode_t keycode) {
-  xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr);
-  const bool down = reply != nullptr && (reply->keys[keycode / 8] & (1 << (keycode % 8))) != 0;
-  std::free(reply);
-  return down;
+  const auto reply = HoldReply(xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr));
+  return reply && (reply->keys[keycode / 8] & (1 << (keycode % 8))) != 0;
 }
 
 }  // namespace virelo::test

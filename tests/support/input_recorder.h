@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/x11/x_holders.h"
+
 namespace virelo::test {
 
 struct SeenInput {
@@ -33,9 +35,13 @@ class InputRecorder {
   const std::vector<SeenInput>& WaitFor(size_t count, int timeoutMs = 5000);
   // Reads for that long, for input that must not come.
   const std::vector<SeenInput>& ReadFor(int milliseconds);
+  // Everything the server has delivered by now: input sent before this call and waited for by
+  // its sender is in.
+  const std::vector<SeenInput>& ReadSoFar();
   bool KeyIsDown(xcb_keycode_t keycode);
 
  private:
+  XConnection held_;
   xcb_connection_t* connection_;
   std::vector<SeenInput> seen_;
 };

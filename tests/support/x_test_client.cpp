@@ -6,10 +6,11 @@
 #include <xcb/xtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+
+#include "engine/platform/x11/x_holders.h"
 
 namespace virelo::test {
 
@@ -17,51 +18,40 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <typename Reply>
-struct Freed {
-  Reply* reply;
-  ~Freed() { std::free(reply); }
-  Reply* operator->() const { return reply; }
-  explicit operator bool() const { return reply != nullptr; }
-};
-
 std::string TextProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
-  Freed<xcb_get_property_reply_t> reply{
-      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr)};
+  const auto reply = HoldReply(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
   if (!reply) return {};
-  return std::string(static_cast<const char*>(xcb_get_property_value(reply.reply)),
-                     static_cast<size_t>(xcb_get_property_value_length(reply.reply)));
+  return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                     static_cast<size_t>(xcb_get_property_value_length(reply.get())));
 }
 
 }  // namespace
 
-XTestClient::XTestClient(const std::string& display) {
-  int screen = 0;
-  connection_ = xcb_connect(display.c_str(), &screen);
-  if (xcb_connection_has_error(connection_)) throw std::runtime_error("cannot connect to " + display);
+XTestClient::XTestClient(const std::string& display) : held_(ConnectToDisplay(display.c_str())) {
+  if (!held_) throw std::runtime_error("cannot connect to " + display);
+  connection_ = held_.get();
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
 }
 
-XTestClient::~XTestClient() { xcb_disconnect(connection_); }
+XTestClient::~XTestClient() = default;
 
-void XTestClient::WaitForServer() {
-  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-}
+void XTestClient::WaitForServer() { HoldReply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
 
 std::vector<WindowFacts> XTestClient::WindowsOfClass(const std::string& className) {
   std::vector<WindowFacts> found;
-  Freed<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr)};
+  const auto tree = HoldReply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
   if (!tree) return found;
-  const xcb_window_t* children = xcb_query_tree_children(tree.reply);
-  for (int i = 0; i < xcb_query_tree_children_length(tree.reply); ++i) {
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
     const std::string classes = TextProperty(connection_, children[i], XCB_ATOM_WM_CLASS);
     const size_t split = classes.find('\0');
     if (split == std::string::npos || classes.substr(split + 1, className.size() + 1) != className + '\0') continue;
     WindowFacts facts;
     facts.id = children[i];
     facts.title = TextProperty(connection_, children[i], XCB_ATOM_WM_NAME);
-    Freed<xcb_get_geometry_reply_t> geometry{
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, children[i]), nullptr)};
+    const auto geometry =
+        HoldReply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, children[i]), nullptr));
     if (geometry) {
       facts.x = geometry->x;
       facts.y = geometry->y;
@@ -69,8 +59,8 @@ std::vector<WindowFacts> XTestClient::WindowsOfClass(const std::string& classNam
       facts.height = geometry->height;
       facts.depth = geometry->depth;
     }
-    Freed<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
-        connection_, xcb_get_window_attributes(connection_, children[i]), nullptr)};
+    const auto attributes = HoldReply(
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
     if (attributes) {
       facts.windowClass = attributes->_class;
       facts.overrideRedirect = attributes->override_redirect;
@@ -82,8 +72,8 @@ std::vector<WindowFacts> XTestClient::WindowsOfClass(const std::string& classNam
       std::memcpy(fields, hints.data(), sizeof fields);
       if (fields[0] & 1) facts.acceptsFocus = fields[1] != 0;
     }
-    Freed<xcb_shape_get_rectangles_reply_t> shape{xcb_shape_get_rectangles_reply(
-        connection_, xcb_shape_get_rectangles(connection_, children[i], XCB_SHAPE_SK_INPUT), nullptr)};
+    const auto shape = HoldReply(xcb_shape_get_rectangles_reply(
+        connection_, xcb_shape_get_rectangles(connection_, children[i], XCB_SHAPE_SK_INPUT), nullptr));
     if (shape) facts.inputShapeRectangles = static_cast<size_t>(shape->rectangles_len);
     found.push_back(facts);
   }
@@ -93,10 +83,10 @@ std::vector<WindowFacts> XTestClient::WindowsOfClass(const std::string& classNam
 xcb_keycode_t XTestClient::KeycodeOf(xcb_keysym_t keysym) {
   const xcb_setup_t* setup = xcb_get_setup(connection_);
   const int count = setup->max_keycode - setup->min_keycode + 1;
-  Freed<xcb_get_keyboard_mapping_reply_t> mapping{xcb_get_keyboard_mapping_reply(
-      connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<uint8_t>(count)), nullptr)};
+  const auto mapping = HoldReply(xcb_get_keyboard_mapping_reply(
+      connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<uint8_t>(count)), nullptr));
   if (!mapping) return 0;
-  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.reply);
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
   for (int key = 0; key < count; ++key) {
     if (syms[key * mapping->keysyms_per_keycode] == keysym) return static_cast<xcb_keycode_t>(setup->min_keycode + key);
   }
@@ -104,10 +94,8 @@ xcb_keycode_t XTestClient::KeycodeOf(xcb_keysym_t keysym) {
 }
 
 bool XTestClient::GrabKey(xcb_keycode_t keycode) {
-  xcb_generic_error_t* error = xcb_request_check(
-      connection_, xcb_grab_key_checked(connection_, 1, root_, 0, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-  std::free(error);
-  return error == nullptr;
+  return !HoldReply(xcb_request_check(
+      connection_, xcb_grab_key_checked(connection_, 1, root_, 0, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
 }
 
 bool XTestClient::KeyIsFree(xcb_keycode_t keycode) {
@@ -157,15 +145,30 @@ void XTestClient::WatchMaps() {
 void XTestClient::ReadEvents(int milliseconds, const std::function<void(const xcb_generic_event_t*)>& visit) {
   const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
   while (true) {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-      visit(event);
-      std::free(event);
-    }
+    while (const auto event = HoldReply(xcb_poll_for_event(connection_))) visit(event.get());
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) return;
     pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
     poll(&fd, 1, static_cast<int>(left));
   }
+}
+
+bool XTestClient::ReadEventsUntil(const std::function<bool(const xcb_generic_event_t*)>& found, int timeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    while (const auto event = HoldReply(xcb_poll_for_event(connection_))) {
+      if (found(event.get())) return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(left));
+  }
+}
+
+void XTestClient::ReadEventsSoFar(const std::function<void(const xcb_generic_event_t*)>& visit) {
+  WaitForServer();
+  while (const auto event = HoldReply(xcb_poll_for_event(connection_))) visit(event.get());
 }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {

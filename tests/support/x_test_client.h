@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/x11/x_holders.h"
+
 namespace virelo::test {
 
 struct WindowFacts {
@@ -50,11 +52,17 @@ class XTestClient {
   void WatchMaps();
   // Reads this client's events for a while and hands each to visit.
   void ReadEvents(int milliseconds, const std::function<void(const xcb_generic_event_t*)>& visit);
+  // Reads events until found accepts one; false when none came within the time.
+  bool ReadEventsUntil(const std::function<bool(const xcb_generic_event_t*)>& found, int timeoutMs = 5000);
+  // Every event the server has sent this client up to now.
+  void ReadEventsSoFar(const std::function<void(const xcb_generic_event_t*)>& visit);
+  // Returns once the server has handled what this client sent.
+  void Sync() { WaitForServer(); }
 
  private:
-  // Returns once the server has handled what this client sent.
   void WaitForServer();
 
+  XConnection held_;
   xcb_connection_t* connection_;
   xcb_window_t root_;
 };

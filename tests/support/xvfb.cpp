@@ -52,29 +52,29 @@ std::optional<std::string> ReadLine(int fd) {
 
 }  // namespace
 
-XvfbServer::XvfbServer(const std::vector<std::string>& extra_args) : owner_(getpid()) {
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+XvfbServer::XvfbServer(const std::vector<std::string>& extraArgs) : owner_(getpid()) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
     throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
   }
-  const int child_fd = std::max(pipe_fds[1] + 1, 3);
+  const int childFd = std::max(pipeFds[1] + 1, 3);
   ServerLaunch launch;
-  launch.args = {"Xvfb", "-noreset", "-nolisten", "tcp", "-displayfd", std::to_string(child_fd), "-screen", "0", "1920x1080x24"};
-  launch.args.insert(launch.args.end(), extra_args.begin(), extra_args.end());
-  launch.handOver = pipe_fds[1];
-  launch.handOverAs = child_fd;
+  launch.args = {"Xvfb", "-noreset", "-nolisten", "tcp", "-displayfd", std::to_string(childFd), "-screen", "0", "1920x1080x24"};
+  launch.args.insert(launch.args.end(), extraArgs.begin(), extraArgs.end());
+  launch.handOver = pipeFds[1];
+  launch.handOverAs = childFd;
   launch.verbose = Verbose();
   pid_ = StartServerProcess(std::move(launch));
   const int spawnError = pid_ < 0 ? errno : 0;
-  close(pipe_fds[1]);
+  close(pipeFds[1]);
   if (pid_ < 0) {
-    close(pipe_fds[0]);
+    close(pipeFds[0]);
     pid_ = -1;
     throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(spawnError));
   }
 
-  const std::optional<std::string> number = ReadLine(pipe_fds[0]);
-  close(pipe_fds[0]);
+  const std::optional<std::string> number = ReadLine(pipeFds[0]);
+  close(pipeFds[0]);
   if (!number) {
     Fail("Xvfb did not report its display within " + std::to_string(kStartTimeout.count()) +
          " s");

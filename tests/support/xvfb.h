@@ -16,7 +16,7 @@ class XvfbServer {
  public:
   // Extra arguments follow the standard ones, so {"-screen", "0", "800x600x24"} replaces the
   // screen. Throws std::runtime_error when the server does not come up.
-  explicit XvfbServer(const std::vector<std::string>& extra_args = {});
+  explicit XvfbServer(const std::vector<std::string>& extraArgs = {});
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;

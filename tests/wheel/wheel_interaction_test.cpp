@@ -8,15 +8,17 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
 #include "engine/core/tick_count.h"
+#include "engine/input/action_runner.h"
 #include "engine/platform/focus.h"
 #include "engine/platform/screen.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/engine_settle.h"
 #include "tests/support/physical_mouse.h"
 
 namespace virelo {
 namespace {
 
-constexpr xcb_keysym_t kKeysymA = 0x61, kKeysymB = 0x62;
+constexpr xcb_keysym_t kKeysymA = 0x61, kKeysymB = 0x62, kKeysymC = 0x63;
 
 // Two wheels: the first of four functions pressing a, b, nothing and a; the second of two.
 constexpr const char* kTwoWheels =
@@ -48,6 +50,21 @@ class WheelInteractionTest : public test::InputTest {
   void Click() {
     mouse_.Button(1, true);
     mouse_.Button(1, false);
+  }
+  // What the recorder saw before a marker: a run of the key c started now with the send delay
+  // that chosen functions wait. A function the engine started before comes out first.
+  std::vector<std::string> InputBeforeMarker() {
+    test::SettleEngine(client_);
+    RunAction(test::Function({test::KeyStep(u"c", StepClick)}, 0), 150);
+    const std::string markerUp = Key('-', kKeysymC);
+    EXPECT_TRUE(test::PumpUntil([&] {
+      const std::vector<std::string> seen = test::Describe(recorder_.ReadFor(10));
+      return !seen.empty() && seen.back() == markerUp;
+    }));
+    std::vector<std::string> seen = test::Describe(recorder_.ReadFor(0));
+    EXPECT_GE(seen.size(), 2u);
+    seen.resize(seen.size() >= 2 ? seen.size() - 2 : 0);
+    return seen;
   }
   test::PhysicalMouse mouse_{xvfb_.display()};
 };
@@ -95,13 +112,15 @@ TEST_F(WheelInteractionTest, TheHeldMouseSteersTheVirtualCursorAndReachesNoWindo
   EXPECT_EQ(pointer->y, 540);
   mouse_.Button(3, true);
   mouse_.Button(3, false);
-  EXPECT_TRUE(recorder_.ReadFor(200).empty());
 
-  // Synthetic input still passes, outside the wheel.
+  // Synthetic input still passes, outside the wheel. It comes after anything the physical click
+  // could have sent, which would show at the held pointer's place.
   client_.MovePointer(5, 5);
   client_.FakeButton(3, true);
   client_.FakeButton(3, false);
-  EXPECT_EQ(test::Describe(recorder_.WaitFor(2)), (std::vector<std::string>{"+b3", "-b3"}));
+  const std::vector<test::SeenInput>& seen = recorder_.WaitFor(2);
+  EXPECT_EQ(test::Describe(seen), (std::vector<std::string>{"+b3", "-b3"}));
+  for (const test::SeenInput& input : seen) EXPECT_EQ(input.x, 5);
   EXPECT_TRUE(OverlayIsWheelVisible());
 }
 
@@ -117,9 +136,8 @@ TEST_F(WheelInteractionTest, APhysicalClickOnASegmentRunsItAfterTheSendDelay) {
   ASSERT_TRUE(test::PumpUntil([&] { return recorder_.ReadFor(10).size() >= 2; }));
   const auto ran = std::chrono::steady_clock::now();
   EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(ran - clicked).count(), 150);
-  test::PumpFor(300);
   // One press, one choice: the function ran once.
-  EXPECT_EQ(test::Describe(recorder_.ReadFor(10)), (std::vector<std::string>{Key('+', kKeysymB), Key('-', kKeysymB)}));
+  EXPECT_EQ(InputBeforeMarker(), (std::vector<std::string>{Key('+', kKeysymB), Key('-', kKeysymB)}));
   const std::optional<ScreenPoint> pointer = PointerPosition();
   ASSERT_TRUE(pointer);
   EXPECT_EQ(pointer->x, 960);
@@ -130,15 +148,14 @@ TEST_F(WheelInteractionTest, AClickInTheHoleOrOnAnEmptyFunctionRunsNothing) {
   Start();
   Show();
   Click();
-  test::PumpFor(200);
+  test::SettleEngine(client_);
   EXPECT_TRUE(OverlayIsWheelVisible());
   Steer(-120, 0);  // segment 3 of four is left: a; segment 2 (bottom) is empty
   Steer(120, 120);
   ASSERT_TRUE(test::PumpUntil([&] { return view().hoverSegment == 2; }));
   Click();
   ASSERT_TRUE(test::PumpUntil([&] { return !OverlayIsWheelVisible(); }));
-  test::PumpFor(400);
-  EXPECT_TRUE(recorder_.ReadFor(10).empty());
+  EXPECT_TRUE(InputBeforeMarker().empty());
 }
 
 TEST_F(WheelInteractionTest, TheArrowsPageBothWays) {

@@ -1,7 +1,7 @@
 // virelo-screenshot THEME PAGE FILE [WHEELS]: the control panel with the engine running, in one
-// of its themes (fluent, neon, pro), showing one page (start, editor, settings), saved as a PNG
-// picture; the editor page shows the wheels file WHEELS. tools/screenshots.sh makes the
-// pictures in docs/screenshots with it.
+// of its themes (fluent, neon, pro), showing one page (start, editor, voice, gaze, settings),
+// saved as a PNG picture; the editor page shows the wheels file WHEELS. tools/screenshots.sh
+// makes the pictures in docs/screenshots with it.
 
 #include <QApplication>
 #include <QListWidget>
@@ -20,11 +20,12 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  const QStringList pages = {QStringLiteral("start"), QStringLiteral("editor"), QString(), QString(),
-                             QStringLiteral("settings")};
+  const QStringList pages = {QStringLiteral("start"), QStringLiteral("editor"), QStringLiteral("voice"),
+                             QStringLiteral("gaze"), QStringLiteral("settings")};
   const int row = args.size() == 4 || args.size() == 5 ? static_cast<int>(pages.indexOf(args[2])) : -1;
-  if (row < 0 || args[2].isEmpty()) {
-    std::fprintf(stderr, "usage: virelo-screenshot fluent|neon|pro start|editor|settings FILE.png [WHEELS.json]\n");
+  if (row < 0) {
+    std::fprintf(stderr,
+                 "usage: virelo-screenshot fluent|neon|pro start|editor|voice|gaze|settings FILE.png [WHEELS.json]\n");
     return 2;
   }
   app.setApplicationName(virelo::kProductName);

@@ -5,73 +5,85 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <deque>
 #include <mutex>
+
+#include "engine/platform/x11/x_context.h"
 
 namespace virelo {
 
 namespace {
 
-struct PostedMessage {
-  uint32_t message;
-  intptr_t wParam;
-  intptr_t lParam;
-};
-
-std::mutex queueMutex;
-std::deque<PostedMessage> queue;
-std::atomic<int> wakeFd{-1};
-MessageHandler messageHandler = nullptr;
-GMainContext* loopContext = nullptr;
-
 gboolean DeliverPostedMessages(gint fd, GIOCondition, gpointer) {
+  EventLoopState& loop = X().loop;
   uint64_t count;
   while (read(fd, &count, sizeof count) < 0 && errno == EINTR) {
   }
   // Only what was queued at the wake-up: a handler that posts again is served on the next turn.
   size_t pending;
   {
-    std::lock_guard lock(queueMutex);
-    pending = queue.size();
+    std::lock_guard lock(loop.queueMutex);
+    pending = loop.queue.size();
   }
   for (; pending > 0; --pending) {
     PostedMessage posted;
     {
-      std::lock_guard lock(queueMutex);
-      if (queue.empty()) break;
-      posted = queue.front();
-      queue.pop_front();
+      std::lock_guard lock(loop.queueMutex);
+      if (loop.queue.empty()) break;
+      posted = loop.queue.front();
+      loop.queue.pop_front();
     }
-    messageHandler(posted.message, posted.wParam, posted.lParam);
+    loop.handler(posted.message, posted.wParam, posted.lParam);
   }
   return G_SOURCE_CONTINUE;
 }
 
+// A timer whose ticks keep to a fixed schedule from its start on the monotonic clock, so that the
+// time the callback takes does not stretch the period. A tick missed altogether is skipped.
+struct TimerSource {
+  GSource source;
+  gint64 periodUs;
+  gint64 nextUs;
+  TimerCallback callback;
+};
+
+gboolean DispatchTimer(GSource* source, GSourceFunc, gpointer) {
+  auto* timer = reinterpret_cast<TimerSource*>(source);
+  timer->nextUs += timer->periodUs;
+  const gint64 now = g_source_get_time(source);
+  if (timer->nextUs <= now) timer->nextUs += (now - timer->nextUs) / timer->periodUs * timer->periodUs + timer->periodUs;
+  g_source_set_ready_time(source, timer->nextUs);
+  timer->callback();
+  return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs timerFuncs = {nullptr, nullptr, DispatchTimer, nullptr, nullptr, nullptr};
+
 }  // namespace
 
 bool AttachEventLoop(MessageHandler handler) {
-  if (wakeFd.load() >= 0) return true;
+  EventLoopState& loop = X().loop;
+  if (loop.wakeFd.load() >= 0) return true;
   const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (fd < 0) return false;
-  messageHandler = handler;
+  loop.handler = handler;
   GMainContext* context = g_main_context_ref_thread_default();
   GSource* source = g_unix_fd_source_new(fd, G_IO_IN);
   g_source_set_callback(source, G_SOURCE_FUNC(DeliverPostedMessages), nullptr, nullptr);
   g_source_attach(source, context);
   g_source_unref(source);
-  loopContext = context;
-  wakeFd.store(fd);
+  loop.context = context;
+  loop.wakeFd.store(fd);
   return true;
 }
 
 void PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
-  const int fd = wakeFd.load();
+  EventLoopState& loop = X().loop;
+  const int fd = loop.wakeFd.load();
   if (fd < 0) return;
   {
-    std::lock_guard lock(queueMutex);
-    queue.push_back({message, wParam, lParam});
+    std::lock_guard lock(loop.queueMutex);
+    loop.queue.push_back({message, wParam, lParam});
   }
   const uint64_t one = 1;
   while (write(fd, &one, sizeof one) < 0 && errno == EINTR) {
@@ -79,22 +91,23 @@ void PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
 }
 
 unsigned StartTimer(int periodMs, TimerCallback callback) {
-  if (loopContext == nullptr) return 0;
-  GSource* source = g_timeout_source_new(static_cast<guint>(periodMs));
-  g_source_set_callback(
-      source, [](gpointer data) -> gboolean {
-        reinterpret_cast<TimerCallback>(data)();
-        return G_SOURCE_CONTINUE;
-      },
-      reinterpret_cast<gpointer>(callback), nullptr);
-  const unsigned id = g_source_attach(source, loopContext);
+  GMainContext* context = X().loop.context;
+  if (context == nullptr || periodMs <= 0) return 0;
+  GSource* source = g_source_new(&timerFuncs, sizeof(TimerSource));
+  auto* timer = reinterpret_cast<TimerSource*>(source);
+  timer->periodUs = static_cast<gint64>(periodMs) * 1000;
+  timer->nextUs = g_get_monotonic_time() + timer->periodUs;
+  timer->callback = callback;
+  g_source_set_ready_time(source, timer->nextUs);
+  const unsigned id = g_source_attach(source, context);
   g_source_unref(source);
   return id;
 }
 
 void StopTimer(unsigned timer) {
-  if (timer == 0 || loopContext == nullptr) return;
-  if (GSource* source = g_main_context_find_source_by_id(loopContext, timer)) g_source_destroy(source);
+  GMainContext* context = X().loop.context;
+  if (timer == 0 || context == nullptr) return;
+  if (GSource* source = g_main_context_find_source_by_id(context, timer)) g_source_destroy(source);
 }
 
 }  // namespace virelo

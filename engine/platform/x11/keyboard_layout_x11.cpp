@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/platform/x11/x_holders.h"
+
 namespace virelo {
 
 namespace {
@@ -20,7 +22,6 @@ template <auto Free>
 struct Deleter {
   void operator()(auto* object) const { Free(object); }
 };
-using Connection = std::unique_ptr<xcb_connection_t, Deleter<xcb_disconnect>>;
 using Context = std::unique_ptr<xkb_context, Deleter<xkb_context_unref>>;
 using Keymap = std::unique_ptr<xkb_keymap, Deleter<xkb_keymap_unref>>;
 using State = std::unique_ptr<xkb_state, Deleter<xkb_state_unref>>;
@@ -32,7 +33,7 @@ constexpr uint16_t kLevelShiftStates[] = {0x000, 0x100, 0x600, 0x700};
 // unshifted gets the virtual-key code of the US key in its place.
 struct UsPosition {
   std::string_view name;
-  uint8_t virtual_key;
+  uint8_t virtualKey;
 };
 
 constexpr UsPosition kUsPositions[] = {
@@ -65,7 +66,7 @@ uint16_t VirtualKeyOf(xkb_keysym_t unshifted, std::string_view position) {
   }
   const auto* found = std::find_if(std::begin(kUsPositions), std::end(kUsPositions),
                                    [&](const UsPosition& p) { return p.name == position; });
-  return found != std::end(kUsPositions) ? found->virtual_key : kNoVirtualKey;
+  return found != std::end(kUsPositions) ? found->virtualKey : kNoVirtualKey;
 }
 
 struct KeyChoice {
@@ -88,12 +89,12 @@ KeyTable BuildKeyTable(xkb_keymap* keymap, xkb_state* state) {
         xkb_keymap_key_get_syms_by_level(keymap, key, layout, 0, &syms) < 1) {
       continue;
     }
-    const uint16_t virtual_key = VirtualKeyOf(syms[0], name);
-    if (virtual_key == kNoVirtualKey) continue;
+    const uint16_t virtualKey = VirtualKeyOf(syms[0], name);
+    if (virtualKey == kNoVirtualKey) continue;
     const int levels = std::min<int>(xkb_keymap_num_levels_for_key(keymap, key, layout), kLevels);
     for (int level = 0; level < levels; ++level) {
       const int count = xkb_keymap_key_get_syms_by_level(keymap, key, layout, level, &syms);
-      const KeyChoice choice{static_cast<uint16_t>(kLevelShiftStates[level] | virtual_key),
+      const KeyChoice choice{static_cast<uint16_t>(kLevelShiftStates[level] | virtualKey),
                              level + (name == kIsoKey ? kLevels : 0)};
       for (int i = 0; i < count; ++i) {
         // On a tie the lower keycode keeps the keysym.
@@ -124,8 +125,8 @@ class XkbLayout final : public KeyboardLayout {
 
 // The layout $DISPLAY's core keyboard is in now; none without a display or its XKB extension.
 std::optional<XkbLayout> ReadServerLayout() {
-  const Connection connection(xcb_connect(nullptr, nullptr));
-  if (xcb_connection_has_error(connection.get()) != 0 ||
+  const XConnection connection = ConnectToDisplay();
+  if (!connection ||
       !xkb_x11_setup_xkb_extension(connection.get(), XKB_X11_MIN_MAJOR_XKB_VERSION,
                                    XKB_X11_MIN_MINOR_XKB_VERSION,
                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
@@ -147,8 +148,8 @@ std::optional<XkbLayout> ReadServerLayout() {
 
 const KeyboardLayout& SystemKeyboardLayout() {
   // Read once: a layout switched to later is not followed.
-  static const std::optional<XkbLayout> server_layout = ReadServerLayout();
-  return server_layout ? static_cast<const KeyboardLayout&>(*server_layout) : UsKeyboardLayout();
+  static const std::optional<XkbLayout> serverLayout = ReadServerLayout();
+  return serverLayout ? static_cast<const KeyboardLayout&>(*serverLayout) : UsKeyboardLayout();
 }
 
 }  // namespace virelo

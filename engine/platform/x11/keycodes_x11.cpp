@@ -1,9 +1,8 @@
 #include "engine/platform/x11/keycodes_x11.h"
 
-#include <cstdlib>
 #include <vector>
 
-#include "engine/platform/x11/x_connection.h"
+#include "engine/platform/x11/x_context.h"
 
 namespace virelo {
 
@@ -46,14 +45,9 @@ std::optional<xcb_keysym_t> KeysymOf(uint16_t vk) {
   return std::nullopt;
 }
 
-std::optional<KeyboardMapping> engineMapping;
-bool watchingMappingChanges = false;
-
-void ForgetMappingOnChange(const xcb_generic_event_t* event) {
-  if ((event->response_type & 0x7F) == XCB_MAPPING_NOTIFY) engineMapping.reset();
-}
-
 }  // namespace
+
+void OnKeyboardMappingChanged(const xcb_generic_event_t*) { X().keyboard.reset(); }
 
 KeyboardMapping ReadKeyboardMapping(xcb_connection_t* c) {
   const xcb_setup_t* setup = xcb_get_setup(c);
@@ -61,13 +55,11 @@ KeyboardMapping ReadKeyboardMapping(xcb_connection_t* c) {
   mapping.minKeycode = setup->min_keycode;
   mapping.maxKeycode = setup->max_keycode;
   const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
-  xcb_get_keyboard_mapping_reply_t* reply =
-      xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
-  if (reply != nullptr) {
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-    mapping.keysyms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(reply));
+  if (const auto reply =
+          HoldReply(xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr))) {
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply.get());
+    mapping.keysyms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
     mapping.perKeycode = reply->keysyms_per_keycode;
-    std::free(reply);
   }
   return mapping;
 }
@@ -93,14 +85,10 @@ std::optional<xcb_keycode_t> KeycodeOfVirtualKey(const KeyboardMapping& m, uint1
 }
 
 std::optional<xcb_keycode_t> KeycodeOfVirtualKey(uint16_t virtualKey) {
-  xcb_connection_t* c = EngineConnection();
-  if (c == nullptr) return std::nullopt;
-  if (!watchingMappingChanges) {
-    AddXEventHandler(ForgetMappingOnChange);
-    watchingMappingChanges = true;
-  }
-  if (!engineMapping) engineMapping = ReadKeyboardMapping(c);
-  return KeycodeOfVirtualKey(*engineMapping, virtualKey);
+  XContext& x = X();
+  if (!x.connection) return std::nullopt;
+  if (!x.keyboard) x.keyboard = ReadKeyboardMapping(x.connection.get());
+  return KeycodeOfVirtualKey(*x.keyboard, virtualKey);
 }
 
 }  // namespace virelo

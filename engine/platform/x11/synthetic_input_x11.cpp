@@ -1,50 +1,28 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include <cstdlib>
 #include <iterator>
 #include <mutex>
 #include <optional>
 
 #include "engine/platform/synthetic_input.h"
 #include "engine/platform/x11/keycodes_x11.h"
-#include "engine/platform/x11/x_connection.h"
+#include "engine/platform/x11/x_context.h"
 
 namespace virelo {
 
 namespace {
 
-// A connection of its own, because input is sent from the worker threads of runs and clicks
-// while the engine's connection belongs to the GUI thread.
-struct InputConnection {
-  std::mutex mutex;
-  xcb_connection_t* connection = nullptr;
-  std::optional<KeyboardMapping> keyboard;
-};
-
-// Never destroyed: a detached run may still be sending while the process exits.
-InputConnection& Input() {
-  static InputConnection* input = new InputConnection;
-  return *input;
-}
-
 // The open connection, or null when there is no display; called with the mutex held.
-xcb_connection_t* Connected(InputConnection& input) {
-  if (input.connection == nullptr) {
-    xcb_connection_t* opened = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(opened)) {
-      xcb_disconnect(opened);
-      return nullptr;
-    }
-    input.connection = opened;
-  }
+xcb_connection_t* Connected(InputConnectionState& input) {
+  if (!input.connection) input.connection = ConnectToDisplay();
+  if (!input.connection) return nullptr;
   // Nothing else reads this connection's events. Every client is told of keymap changes, which
   // make the copy of the keyboard mapping stale.
-  while (xcb_generic_event_t* event = xcb_poll_for_event(input.connection)) {
+  while (const auto event = HoldReply(xcb_poll_for_event(input.connection.get()))) {
     if ((event->response_type & 0x7F) == XCB_MAPPING_NOTIFY) input.keyboard.reset();
-    std::free(event);
   }
-  return input.connection;
+  return input.connection.get();
 }
 
 // Returns once the server has taken the event, as SendInput does: a server that sees a client
@@ -61,7 +39,7 @@ constexpr uint8_t kXButtons[] = {1, 3, 2, 8, 9};
 
 // X keycodes already tell the keypad's keys from the others, so the extended flag adds nothing.
 void SendSyntheticKey(uint16_t virtualKey, bool, bool down) {
-  InputConnection& input = Input();
+  InputConnectionState& input = X().input;
   std::lock_guard lock(input.mutex);
   xcb_connection_t* c = Connected(input);
   if (c == nullptr) return;
@@ -73,23 +51,21 @@ void SendSyntheticKey(uint16_t virtualKey, bool, bool down) {
 
 void SendSyntheticButton(MouseButton button, bool down) {
   if (button >= std::size(kXButtons)) return;
-  InputConnection& input = Input();
+  InputConnectionState& input = X().input;
   std::lock_guard lock(input.mutex);
   if (xcb_connection_t* c = Connected(input)) Fake(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, kXButtons[button]);
 }
 
 // XTest buttons pass through the pointer mapping, just as the hardware's do.
 bool MouseButtonsSwapped() {
-  InputConnection& input = Input();
+  InputConnectionState& input = X().input;
   std::lock_guard lock(input.mutex);
   xcb_connection_t* c = Connected(input);
   if (c == nullptr) return false;
-  xcb_get_pointer_mapping_reply_t* reply = xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr);
-  if (reply == nullptr) return false;
-  const uint8_t* map = xcb_get_pointer_mapping_map(reply);
-  const bool swapped = xcb_get_pointer_mapping_map_length(reply) >= 3 && map[0] == 3 && map[2] == 1;
-  std::free(reply);
-  return swapped;
+  const auto reply = HoldReply(xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr));
+  if (!reply) return false;
+  const uint8_t* map = xcb_get_pointer_mapping_map(reply.get());
+  return xcb_get_pointer_mapping_map_length(reply.get()) >= 3 && map[0] == 3 && map[2] == 1;
 }
 
 }  // namespace virelo

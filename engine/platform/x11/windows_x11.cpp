@@ -5,28 +5,12 @@
 #include <string_view>
 
 #include "engine/platform/windows.h"
-#include "engine/platform/x11/engine_windows_x11.h"
-#include "engine/platform/x11/x_connection.h"
+#include "engine/platform/x11/x_context.h"
+#include "engine/wheel/wheel_geometry.h"
 
 namespace virelo {
 
 namespace {
-
-xcb_window_t windows[3] = {XCB_WINDOW_NONE, XCB_WINDOW_NONE, XCB_WINDOW_NONE};
-
-xcb_window_t& WindowOf(EngineWindow window) { return windows[static_cast<int>(window)]; }
-
-void (*leftPressHandler)(EngineWindow) = nullptr;
-bool listeningForPresses = false;
-
-void DeliverLeftPress(const xcb_generic_event_t* event) {
-  if ((event->response_type & 0x7F) != XCB_BUTTON_PRESS || leftPressHandler == nullptr) return;
-  const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
-  if (press->detail != 1) return;
-  for (const EngineWindow window : {EngineWindow::Wheel, EngineWindow::Overlay}) {
-    if (press->event == WindowOf(window)) leftPressHandler(window);
-  }
-}
 
 xcb_visualtype_t* ArgbVisual(xcb_screen_t* screen) {
   for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0; xcb_depth_next(&depths)) {
@@ -39,7 +23,7 @@ xcb_visualtype_t* ArgbVisual(xcb_screen_t* screen) {
 }
 
 void SetText(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::string_view text) {
-  xcb_change_property(EngineConnection(), XCB_PROP_MODE_REPLACE, window, property, type, 8,
+  xcb_change_property(X().connection.get(), XCB_PROP_MODE_REPLACE, window, property, type, 8,
                       static_cast<uint32_t>(text.size()), text.data());
 }
 
@@ -51,22 +35,22 @@ void Label(xcb_window_t window, std::string_view className, std::string_view tit
   classes += '\0';
   SetText(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, classes);
   SetText(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
-  SetText(window, InternAtom("_NET_WM_NAME"), InternAtom("UTF8_STRING"), title);
+  SetText(window, X().atoms.netWmName, X().atoms.utf8String, title);
 }
 
 // Hints that the window takes no keyboard input, for window managers that look.
 void RefuseFocus(xcb_window_t window) {
   const uint32_t hints[9] = {1 /* InputHint */, 0 /* input: false */};
-  xcb_change_property(EngineConnection(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+  xcb_change_property(X().connection.get(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
                       9, hints);
 }
 
 xcb_window_t CreateOverlay(xcb_visualtype_t* visual, xcb_colormap_t colormap, uint16_t width, uint16_t height,
                            uint32_t eventMask) {
-  xcb_connection_t* c = EngineConnection();
+  xcb_connection_t* c = X().connection.get();
   const xcb_window_t window = xcb_generate_id(c);
   const uint32_t values[] = {0, 0, 1, eventMask, colormap};
-  xcb_create_window(c, 32, window, EngineRoot(), 0, 0, width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+  xcb_create_window(c, 32, window, X().root, 0, 0, width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     visual->visual_id,
                     XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
                         XCB_CW_COLORMAP,
@@ -78,71 +62,79 @@ xcb_window_t CreateOverlay(xcb_visualtype_t* visual, xcb_colormap_t colormap, ui
 }  // namespace
 
 void CreateEngineWindows() {
-  xcb_connection_t* c = EngineConnection();
-  xcb_screen_t* screen = EngineScreen();
-  if (c == nullptr || WindowOf(EngineWindow::Main) != XCB_WINDOW_NONE) return;
+  XContext& x = X();
+  xcb_connection_t* c = x.connection.get();
+  if (c == nullptr || WindowState(EngineWindow::Main).id != XCB_WINDOW_NONE) return;
 
   const xcb_window_t main = xcb_generate_id(c);
-  xcb_create_window(c, 0, main, screen->root, 0, 0, 560, 570, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_create_window(c, 0, main, x.root, 0, 0, 560, 570, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0,
+                    nullptr);
   Label(main, "RadialOverlayMain", "Virelo");
-  WindowOf(EngineWindow::Main) = main;
+  WindowState(EngineWindow::Main).id = main;
 
-  xcb_visualtype_t* visual = ArgbVisual(screen);
+  xcb_visualtype_t* visual = ArgbVisual(x.screen);
   if (visual == nullptr) return;
-  const xcb_colormap_t colormap = xcb_generate_id(c);
-  xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual->visual_id);
+  x.colormap = xcb_generate_id(c);
+  xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, x.colormap, x.root, visual->visual_id);
 
-  const xcb_window_t wheel = CreateOverlay(visual, colormap, 588, 460,
+  const xcb_window_t wheel = CreateOverlay(visual, x.colormap, kWheelWidth, kWheelHeight,
                                            XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_EXPOSURE);
   Label(wheel, "RadialOverlayWheel", "");
-  WindowOf(EngineWindow::Wheel) = wheel;
+  WindowState(EngineWindow::Wheel).id = wheel;
 
-  const xcb_window_t overlay = CreateOverlay(visual, colormap, 100, 100, XCB_EVENT_MASK_EXPOSURE);
+  const xcb_window_t overlay = CreateOverlay(visual, x.colormap, 100, 100, XCB_EVENT_MASK_EXPOSURE);
   Label(overlay, "RadialOverlayGrid", "");
   // An empty input shape lets every click through to the windows below.
   xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, overlay, 0, 0, 0,
                        nullptr);
-  WindowOf(EngineWindow::Overlay) = overlay;
+  WindowState(EngineWindow::Overlay).id = overlay;
   xcb_flush(c);
 }
 
-xcb_window_t EngineWindowId(EngineWindow window) { return WindowOf(window); }
-
-void OnEngineWindowLeftPress(void (*handler)(EngineWindow window)) {
-  if (!listeningForPresses) {
-    AddXEventHandler(DeliverLeftPress);
-    listeningForPresses = true;
+void OnEngineWindowPress(const xcb_generic_event_t* event) {
+  const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
+  const auto handler = X().leftPressHandler;
+  if (press->detail != 1 || handler == nullptr) return;
+  for (const EngineWindow window : {EngineWindow::Wheel, EngineWindow::Overlay}) {
+    if (press->event == WindowState(window).id) handler(window);
   }
-  leftPressHandler = handler;
 }
 
+void OnEngineWindowLeftPress(void (*handler)(EngineWindow window)) { X().leftPressHandler = handler; }
+
 void MoveEngineWindow(EngineWindow window, int x, int y, int width, int height) {
-  const xcb_window_t id = WindowOf(window);
+  const xcb_window_t id = WindowState(window).id;
   if (id == XCB_WINDOW_NONE) return;
   const uint32_t values[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(width),
                              static_cast<uint32_t>(height)};
-  xcb_configure_window(EngineConnection(), id,
+  xcb_configure_window(X().connection.get(), id,
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT,
                        values);
-  xcb_flush(EngineConnection());
+  xcb_flush(X().connection.get());
 }
 
 void ShowEngineWindow(EngineWindow window) {
-  const xcb_window_t id = WindowOf(window);
-  if (id == XCB_WINDOW_NONE || window == EngineWindow::Main) return;
+  EngineWindowState& state = WindowState(window);
+  if (state.id == XCB_WINDOW_NONE || window == EngineWindow::Main) return;
+  xcb_connection_t* c = X().connection.get();
   const uint32_t above = XCB_STACK_MODE_ABOVE;
-  xcb_map_window(EngineConnection(), id);
-  xcb_configure_window(EngineConnection(), id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-  xcb_flush(EngineConnection());
+  xcb_map_window(c, state.id);
+  xcb_configure_window(c, state.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  // A picture given while the window was hidden goes up with the map, in one push.
+  if (!state.mapped) {
+    state.mapped = true;
+    PushPresentedPixels(window);
+  }
+  xcb_flush(c);
 }
 
 void HideEngineWindow(EngineWindow window) {
-  const xcb_window_t id = WindowOf(window);
-  if (id == XCB_WINDOW_NONE) return;
-  xcb_unmap_window(EngineConnection(), id);
-  xcb_flush(EngineConnection());
+  EngineWindowState& state = WindowState(window);
+  if (state.id == XCB_WINDOW_NONE) return;
+  xcb_unmap_window(X().connection.get(), state.id);
+  state.mapped = false;
+  xcb_flush(X().connection.get());
 }
 
 }  // namespace virelo

@@ -1,22 +1,25 @@
-#include "engine/platform/x11/x_connection.h"
-
 #include <glib.h>
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+// xcb's XKB header names a structure member "explicit", a keyword in C++.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <iterator>
+#include <optional>
+#include <string_view>
 #include <utility>
-#include <vector>
 
+#include "engine/core/never_destroyed.h"
 #include "engine/platform/windows.h"
+#include "engine/platform/x11/x_context.h"
 
 namespace virelo {
 
 namespace {
-
-xcb_connection_t* connection = nullptr;
-xcb_screen_t* screen = nullptr;
-std::vector<XEventHandler> handlers;
-void (*displayLostHandler)() = nullptr;
 
 struct XSource {
   GSource source;
@@ -29,8 +32,8 @@ struct XSource {
 };
 
 void Deliver(XSource* x, xcb_generic_event_t* event) {
+  const XReply<xcb_generic_event_t> held(event);
   x->deliver(event);
-  std::free(event);
 }
 
 gboolean Prepare(GSource* source, gint* timeout) {
@@ -54,7 +57,7 @@ gboolean Dispatch(GSource* source, GSourceFunc, gpointer) {
   while (xcb_generic_event_t* event = xcb_poll_for_event(x->connection)) Deliver(x, event);
   if (!xcb_connection_has_error(x->connection)) return G_SOURCE_CONTINUE;
   // A lost server leaves the socket readable for ever; stop watching it.
-  if (void (*lost)() = std::exchange(displayLostHandler, nullptr)) lost();
+  if (void (*lost)() = std::exchange(X().displayLostHandler, nullptr)) lost();
   return G_SOURCE_REMOVE;
 }
 
@@ -62,33 +65,134 @@ void Finalize(GSource* source) { std::free(reinterpret_cast<XSource*>(source)->s
 
 GSourceFuncs sourceFuncs = {Prepare, Check, Dispatch, Finalize, nullptr, nullptr};
 
-void DeliverToHandlers(const xcb_generic_event_t* event) {
-  for (XEventHandler handler : handlers) handler(event);
+void DeliverToHandler(const xcb_generic_event_t* event) {
+  if (const XEventHandler handler = X().handlers[event->response_type & 0x7F]) handler(event);
+}
+
+constexpr struct {
+  xcb_atom_t XAtoms::*atom;
+  std::string_view name;
+} kAtomNames[] = {
+    {&XAtoms::netWmName, "_NET_WM_NAME"},
+    {&XAtoms::utf8String, "UTF8_STRING"},
+    {&XAtoms::netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
+    {&XAtoms::netActiveWindow, "_NET_ACTIVE_WINDOW"},
+};
+
+// What the backend asks of the server once: its atoms and extensions. All questions go out
+// before the first answer is awaited.
+void AskOnce(XContext& x) {
+  xcb_connection_t* c = x.connection.get();
+  xcb_intern_atom_cookie_t atoms[std::size(kAtomNames)];
+  for (size_t i = 0; i < std::size(kAtomNames); ++i) {
+    atoms[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(kAtomNames[i].name.size()), kAtomNames[i].name.data());
+  }
+  for (xcb_extension_t* extension : {&xcb_shm_id, &xcb_randr_id, &xcb_xkb_id}) {
+    xcb_prefetch_extension_data(c, extension);
+  }
+  for (size_t i = 0; i < std::size(kAtomNames); ++i) {
+    if (const auto reply = HoldReply(xcb_intern_atom_reply(c, atoms[i], nullptr))) {
+      x.atoms.*kAtomNames[i].atom = reply->atom;
+    }
+  }
+
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+  const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+  const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+  x.shm = shm != nullptr && shm->present;
+  if (x.shm) x.shmCompletionEvent = static_cast<uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
+  // The server answers monitor requests only to clients that announced RandR 1.5.
+  std::optional<xcb_randr_query_version_cookie_t> randrVersion;
+  if (randr != nullptr && randr->present) randrVersion = xcb_randr_query_version(c, 1, 5);
+  // With detectable auto-repeat a held key sends presses only, so the hotkey can tell a new press.
+  if (xkb != nullptr && xkb->present) {
+    xcb_discard_reply(c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION).sequence);
+    xcb_discard_reply(c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD,
+                                                  XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                                  XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0)
+                             .sequence);
+  }
+  const xcb_get_property_cookie_t wmCheck =
+      xcb_get_property(c, 0, x.root, x.atoms.netSupportingWmCheck, XCB_ATOM_WINDOW, 0, 1);
+  x.wmCheckWindow = WindowInProperty(HoldReply(xcb_get_property_reply(c, wmCheck, nullptr)).get());
+  if (randrVersion) {
+    const auto version = HoldReply(xcb_randr_query_version_reply(c, *randrVersion, nullptr));
+    x.randrMonitors = version && (version->major_version > 1 || version->minor_version >= 5);
+  }
+}
+
+void FillEventHandlers(XContext& x) {
+  x.handlers[XCB_KEY_PRESS] = OnHotkeyEvent;
+  x.handlers[XCB_KEY_RELEASE] = OnHotkeyEvent;
+  x.handlers[XCB_BUTTON_PRESS] = OnEngineWindowPress;
+  x.handlers[XCB_EXPOSE] = OnEngineWindowExposed;
+  x.handlers[XCB_MAPPING_NOTIFY] = OnKeyboardMappingChanged;
+  if (x.shm) x.handlers[x.shmCompletionEvent & 0x7F] = OnPixelsRead;
+}
+
+void DestroySource(GSource*& source) {
+  if (source == nullptr) return;
+  g_source_destroy(source);
+  g_source_unref(source);
+  source = nullptr;
 }
 
 }  // namespace
 
+XContext& X() { return NeverDestroyed<XContext>(); }
+
 bool OpenEngineDisplay() {
-  if (connection != nullptr) return true;
+  XContext& x = X();
+  if (x.connection) return true;
   int screenNumber = 0;
-  xcb_connection_t* opened = xcb_connect(nullptr, &screenNumber);
-  if (xcb_connection_has_error(opened)) {
-    xcb_disconnect(opened);
-    return false;
-  }
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(opened));
+  XConnection opened = ConnectToDisplay(nullptr, &screenNumber);
+  if (!opened) return false;
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(opened.get()));
   for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
-  if (it.rem == 0) {
-    xcb_disconnect(opened);
-    return false;
-  }
-  connection = opened;
-  screen = it.data;
-  WatchConnection(connection, DeliverToHandlers);
+  if (it.rem == 0) return false;
+  x.connection = std::move(opened);
+  x.screen = it.data;
+  x.root = it.data->root;
+  AskOnce(x);
+  FillEventHandlers(x);
+  x.source = WatchConnection(x.connection.get(), DeliverToHandler);
+  OpenPointerHoldConnection();
   return true;
 }
 
-void WatchConnection(xcb_connection_t* watched, XEventHandler deliver) {
+void CloseEngineDisplay() {
+  XContext& x = X();
+  xcb_connection_t* c = x.connection.get();
+  if (c == nullptr) return;
+  ClosePointerHoldConnection();
+  ReleaseWindowPixels();
+  for (EngineWindowState& window : x.windows) {
+    if (window.id != XCB_WINDOW_NONE) xcb_destroy_window(c, window.id);
+    window = EngineWindowState{};
+  }
+  if (x.colormap != 0) xcb_free_colormap(c, x.colormap);
+  x.colormap = 0;
+  // The windows are gone from the desktop once this returns.
+  WaitForServer(c);
+  DestroySource(x.source);
+  x.connection.reset();
+  x.screen = nullptr;
+  x.root = XCB_WINDOW_NONE;
+  x.atoms = {};
+  x.shm = x.randrMonitors = false;
+  x.shmCompletionEvent = 0;
+  std::fill(std::begin(x.handlers), std::end(x.handlers), nullptr);
+  x.leftPressHandler = nullptr;
+  x.hotkey.reset();
+  x.hotkeyHandler = nullptr;
+  x.keyboard.reset();
+  x.wmCheckWindow = XCB_WINDOW_NONE;
+  x.displayLostHandler = nullptr;
+}
+
+void OnEngineDisplayLost(void (*handler)()) { X().displayLostHandler = handler; }
+
+GSource* WatchConnection(xcb_connection_t* watched, XEventHandler deliver) {
   GSource* source = g_source_new(&sourceFuncs, sizeof(XSource));
   auto* x = reinterpret_cast<XSource*>(source);
   x->poll.fd = xcb_get_file_descriptor(watched);
@@ -99,27 +203,10 @@ void WatchConnection(xcb_connection_t* watched, XEventHandler deliver) {
   g_source_add_poll(source, &x->poll);
   GMainContext* context = g_main_context_ref_thread_default();
   g_source_attach(source, context);
-  g_source_unref(source);
   g_main_context_unref(context);
+  return source;
 }
 
-void OnEngineDisplayLost(void (*handler)()) { displayLostHandler = handler; }
-
-xcb_connection_t* EngineConnection() { return connection; }
-xcb_screen_t* EngineScreen() { return screen; }
-xcb_window_t EngineRoot() { return screen ? screen->root : xcb_window_t{XCB_WINDOW_NONE}; }
-
-void AddXEventHandler(XEventHandler handler) { handlers.push_back(handler); }
-
-void WaitForServer(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
-
-xcb_atom_t InternAtom(const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-  if (reply == nullptr) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
-}
+void WaitForServer(xcb_connection_t* c) { HoldReply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 
 }  // namespace virelo

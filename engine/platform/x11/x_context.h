@@ -1,0 +1,164 @@
+#pragma once
+
+#include <glib.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "engine/platform/event_loop.h"
+#include "engine/platform/hotkey.h"
+#include "engine/platform/pointer_hold.h"
+#include "engine/platform/windows.h"
+#include "engine/platform/x11/keycodes_x11.h"
+#include "engine/platform/x11/x_holders.h"
+
+namespace virelo {
+
+// The atoms the backend names, interned together when the display is opened.
+struct XAtoms {
+  xcb_atom_t netWmName = XCB_ATOM_NONE;
+  xcb_atom_t utf8String = XCB_ATOM_NONE;
+  xcb_atom_t netSupportingWmCheck = XCB_ATOM_NONE;
+  xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
+};
+
+using XEventHandler = void (*)(const xcb_generic_event_t* event);
+
+// The picture of one engine window.
+struct PixelBuffer {
+  int width = 0;
+  int height = 0;
+  uint32_t* pixels = nullptr;
+  // A shared memory segment when the server could attach one, else memory of our own.
+  xcb_shm_seg_t segment = 0;
+  std::vector<uint32_t> own;
+  xcb_gcontext_t gc = 0;
+  // The server reads shared memory when it gets to the request, not when it is sent; it says so
+  // with a completion event.
+  bool readPending = false;
+  bool presented = false;  // holds a picture the window is to show
+  // The request that last put the picture on the window; exposures the server made before it
+  // are covered by it.
+  uint32_t lastPushSequence = 0;
+};
+
+struct EngineWindowState {
+  xcb_window_t id = XCB_WINDOW_NONE;
+  bool mapped = false;
+  PixelBuffer pixels;
+};
+
+// The second connection, which holds the physical pointers: the server withholds core pointer
+// events from a client that grabs a pointer, and the engine's windows still take synthetic clicks.
+struct PointerHoldState {
+  XConnection connection;
+  GSource* source = nullptr;
+  uint8_t xinputOpcode = 0;
+  std::vector<xcb_input_device_id_t> physicalPointers;  // kept current by hierarchy events
+  std::vector<xcb_input_device_id_t> held;
+  PointerHoldHandlers handlers{};
+  bool holding = false;
+  // The last press reported, whose report through the other path is still to come.
+  xcb_input_device_id_t lastPressDevice = 0;
+  xcb_timestamp_t lastPressTime = 0;
+  bool lastPressRaw = false;
+  bool twinPending = false;
+};
+
+// The connection of synthetic input, used from the worker threads of runs and clicks under its
+// mutex, while the engine's connection belongs to the GUI thread. Opened on first use.
+struct InputConnectionState {
+  std::mutex mutex;
+  XConnection connection;
+  std::optional<KeyboardMapping> keyboard;
+};
+
+// Messages posted from any thread to the GUI thread's loop.
+struct PostedMessage {
+  uint32_t message;
+  intptr_t wParam;
+  intptr_t lParam;
+};
+
+struct EventLoopState {
+  std::mutex queueMutex;
+  std::deque<PostedMessage> queue;
+  std::atomic<int> wakeFd{-1};
+  MessageHandler handler = nullptr;
+  GMainContext* context = nullptr;
+};
+
+// Everything the X11 backend keeps. The display part is filled by OpenEngineDisplay and emptied
+// by CloseEngineDisplay; the loop and synthetic input parts are shared with worker threads.
+struct XContext {
+  EventLoopState loop;
+  InputConnectionState input;
+
+  XConnection connection;
+  GSource* source = nullptr;
+  xcb_screen_t* screen = nullptr;
+  xcb_window_t root = XCB_WINDOW_NONE;
+  XAtoms atoms;
+  // Extensions: whether the server shares memory, answers monitor requests (RandR 1.5), and the
+  // type number of the shared-memory completion event.
+  bool shm = false;
+  bool randrMonitors = false;
+  uint8_t shmCompletionEvent = 0;
+  // Every event of the engine's connection goes to the handler of its type.
+  XEventHandler handlers[128] = {};
+
+  EngineWindowState windows[3];
+  xcb_colormap_t colormap = 0;
+  void (*leftPressHandler)(EngineWindow window) = nullptr;
+
+  std::optional<xcb_keycode_t> hotkey;
+  HotkeyHandler hotkeyHandler = nullptr;
+  bool hotkeyDown = false;
+  std::optional<KeyboardMapping> keyboard;  // of the engine's connection, read again after a change
+  // The window manager's check window as last seen; a show asks after it before it is named again.
+  xcb_window_t wmCheckWindow = XCB_WINDOW_NONE;
+
+  PointerHoldState hold;
+
+  // Told once when a connection to the display breaks.
+  void (*displayLostHandler)() = nullptr;
+};
+
+// The backend's one context; never destroyed (see never_destroyed.h).
+XContext& X();
+
+inline EngineWindowState& WindowState(EngineWindow window) { return X().windows[static_cast<int>(window)]; }
+
+// Dispatches a connection's events on the event loop of the engine's thread; the source is
+// destroyed before the connection is closed.
+GSource* WatchConnection(xcb_connection_t* connection, XEventHandler deliver);
+
+// Returns once the server has handled every request sent on the connection so far.
+void WaitForServer(xcb_connection_t* connection);
+
+// The window a property of type WINDOW names, or none.
+xcb_window_t WindowInProperty(const xcb_get_property_reply_t* reply);
+
+// Pushes the window's picture again, once it is mapped.
+void PushPresentedPixels(EngineWindow window);
+
+// The event handlers of the table, each with the part of the backend whose events it takes.
+void OnHotkeyEvent(const xcb_generic_event_t* event);
+void OnEngineWindowPress(const xcb_generic_event_t* event);
+void OnEngineWindowExposed(const xcb_generic_event_t* event);
+void OnPixelsRead(const xcb_generic_event_t* event);
+void OnKeyboardMappingChanged(const xcb_generic_event_t* event);
+// Opens the pointer-holding connection and its sources, and closes them again.
+bool OpenPointerHoldConnection();
+void ClosePointerHoldConnection();
+// Frees the pixel buffers of the engine windows.
+void ReleaseWindowPixels();
+
+}  // namespace virelo

@@ -1,0 +1,31 @@
+#include "panel/config_save.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+#include "engine/core/control_api.h"
+#include "panel/config_file.h"
+
+namespace virelo {
+
+QLabel* makeSaveNote() {
+  auto* note = new QLabel;
+  note->setProperty("role", QStringLiteral("warning"));
+  note->setWordWrap(true);
+  note->hide();
+  return note;
+}
+
+bool saveToConfig(const QJsonObject& values, QLabel* note) {
+  QString reason;
+  if (!updateConfigJson(values, &reason)) {
+    note->setText(QCoreApplication::translate("ConfigJson", "Nie zapisano: %1").arg(reason));
+    note->show();
+    return false;
+  }
+  note->hide();
+  OverlayReloadConfig();
+  return true;
+}
+
+}  // namespace virelo

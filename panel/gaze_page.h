@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QSlider;
+
+namespace virelo {
+
+// The page "Sterowanie wzrokiem": the eye tracker's status, gaze control on or off and the
+// dwell time, kept in config.json.
+class GazePage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit GazePage(QWidget* parent = nullptr);
+
+ private:
+  void updateDwellLabel();
+  void saveGazeSettings();
+  void refreshStatus();
+  // The controls as the file last had them.
+  void showSavedSettings();
+
+  QLabel* statusLabel_ = nullptr;
+  QCheckBox* enabledCheck_ = nullptr;
+  QSlider* dwellSlider_ = nullptr;
+  QLabel* dwellValueLabel_ = nullptr;
+  bool loading_ = false;
+  QLabel* saveNote_ = nullptr;
+  bool savedEnabled_ = true;
+  int savedDwell_ = 900;
+};
+
+}  // namespace virelo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+
+namespace virelo {
+
+// The page "Komendy głosowe": the recogniser's status and phrase count, voice commands on or
+// off, whether the wheels' phrases work while no wheel is open (both kept in config.json), and
+// the global commands of voice.json, which openInEditor, when given, opens in the wheel editor.
+class VoicePage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit VoicePage(std::function<void(const QString&)> openInEditor, QWidget* parent = nullptr);
+
+ private:
+  void saveVoiceSettings();
+  void reloadCommandList();
+  void refreshStatus();
+  void tick();
+  // The check boxes as the file last had them.
+  void showSavedSettings();
+
+  QLabel* statusLabel_ = nullptr;
+  QCheckBox* enabledCheck_ = nullptr;
+  QCheckBox* globalCheck_ = nullptr;
+  QListWidget* commandList_ = nullptr;
+  std::function<void(const QString&)> openInEditor_;
+  bool loading_ = false;
+  QLabel* saveNote_ = nullptr;
+  bool savedEnabled_ = true;
+  bool savedGlobal_ = true;
+};
+
+}  // namespace virelo
