@@ -13,6 +13,8 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev libglib2.0-dev
   # engine: wheel drawing, icons, text and shared-memory pushes; a font for when Segoe UI is missing
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libxcb-shm0-dev fonts-dejavu-core
+  # engine: element labels through the accessibility bus
+  libatspi2.0-dev
   # control panel: Qt 6 Widgets, Network and Test
   qt6-base-dev
   # engine: microphone capture
@@ -24,6 +26,8 @@ packages=(
   # installing and packaging: the desktop entry's checker, the Debian package's library
   # dependencies, and a minimal Debian to try the package in (tools/try-deb.sh)
   desktop-file-utils dpkg-dev debootstrap
+  # tests: accessibility buses and the applications whose controls get labels
+  dbus at-spi2-core libgtk-3-dev libgtk-4-dev chromium
 )
 
 install_packages() {

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "panel/config_file.h"
 #include "panel/config_save.h"
 #include "panel/status_card.h"
+#include "panel/status_refresh.h"
 
 namespace virelo {
 
@@ -81,9 +81,7 @@ GazePage::GazePage(QWidget* parent) : QWidget(parent) {
   connect(enabledCheck_, &QCheckBox::toggled, this, &GazePage::saveGazeSettings);
 
   refreshStatus();
-  auto* timer = new QTimer(this);
-  connect(timer, &QTimer::timeout, this, &GazePage::refreshStatus);
-  timer->start(1500);
+  refreshWhileShown(this, 1500, [this] { refreshStatus(); });
 }
 
 void GazePage::showSavedSettings() {

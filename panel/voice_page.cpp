@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "engine/core/control_api.h"
@@ -14,6 +13,7 @@
 #include "panel/config_save.h"
 #include "panel/editor/wheel_document.h"
 #include "panel/status_card.h"
+#include "panel/status_refresh.h"
 
 namespace virelo {
 
@@ -84,9 +84,12 @@ VoicePage::VoicePage(std::function<void(const QString&)> openInEditor, QWidget* 
 
   reloadCommandList();
   refreshStatus();
-  auto* timer = new QTimer(this);
-  connect(timer, &QTimer::timeout, this, &VoicePage::tick);
-  timer->start(1500);
+  refreshWhileShown(this, 1500, [this] { tick(); });
+}
+
+void VoicePage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  reloadCommandList();
 }
 
 void VoicePage::showSavedSettings() {

@@ -18,6 +18,10 @@ class VoicePage : public QWidget {
  public:
   explicit VoicePage(std::function<void(const QString&)> openInEditor, QWidget* parent = nullptr);
 
+ protected:
+  // The list rests with the status while the page is out of view: read it again on coming back.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void saveVoiceSettings();
   void reloadCommandList();

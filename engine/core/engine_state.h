@@ -55,6 +55,9 @@ struct EngineState {
   // From the start of an element scan until its result is taken or the scan is cancelled;
   // changed only by exchanges, so two quick requests start one scan.
   std::atomic<bool> scanBusy{false};
+  // Each scan start and each hide begins a new generation; a result of an older one is stale.
+  uint32_t scanGeneration = 0;
+  // The labelled elements (number k is entry k - 1) and the area their overlay covers.
   std::vector<ScreenRect> elements;
   ScreenRect labelsArea;
 

@@ -27,15 +27,6 @@ int NumberOf(intptr_t code, int base) {
   return code > base && code <= base + kLastNumber ? static_cast<int>(code - base) : 0;
 }
 
-void StartElementScan() {
-  EngineState& engine = Engine();
-  if (engine.scanBusy.exchange(true)) return;
-  HideEngineWindow(EngineWindow::Overlay);
-  engine.gridVisible = false;
-  // The scan thread is not there yet: the flag stays set, as after a failed thread start,
-  // until the labels are hidden.
-}
-
 void DispatchCommand(intptr_t code) {
   EngineState& engine = Engine();
   WheelView& view = engine.wheelView;
@@ -65,8 +56,8 @@ void DispatchCommand(intptr_t code) {
       return;
     case CmdDoubleClick: ClickAtCursor(0, 2); return;
     case CmdRightClick: ClickAtCursor(1, 1); return;
-    case CmdShowElements:
-    case CmdShowPageElements: StartElementScan(); return;
+    case CmdShowElements: StartElementScan(false); return;
+    case CmdShowPageElements: StartElementScan(true); return;
     case CmdHideElements: HideElementLabels(); return;
   }
   if (const int n = NumberOf(code, CmdNumberBase)) {

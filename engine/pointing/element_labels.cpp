@@ -1,54 +1,91 @@
 #include "engine/pointing/element_labels.h"
 
-#include <string>
+#include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
+#include <utility>
 
-#include "engine/config/text.h"
 #include "engine/core/engine_state.h"
-#include "engine/core/overlay_colors.h"
+#include "engine/core/messages.h"
 #include "engine/input/click_at_cursor.h"
+#include "engine/platform/event_loop.h"
+#include "engine/platform/screen.h"
 #include "engine/platform/windows.h"
 #include "engine/pointing/grid_geometry.h"
+#include "engine/pointing/label_drawing.h"
 #include "engine/pointing/overlay_picture.h"
 
 namespace virelo {
 
 namespace {
 
-constexpr float kBadgeHeight = 18;
+std::atomic<int> runningScans{0};
 
-void DrawElementLabels() {
-  ShowOverlayPicture(Engine().labelsArea, [](Canvas& canvas, int, int) { RenderElementLabels(canvas); });
+// Results posted and not yet taken. A message the loop never delivers (the process ends first)
+// would otherwise take its result with it unfreed.
+class PostedResults {
+ public:
+  ~PostedResults() {
+    for (ScanResult* result : results_) delete result;
+  }
+  void Add(ScanResult* result) {
+    std::lock_guard lock(mutex_);
+    results_.insert(result);
+  }
+  void Remove(ScanResult* result) {
+    std::lock_guard lock(mutex_);
+    results_.erase(result);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_set<ScanResult*> results_;
+};
+
+PostedResults& Posted() {
+  static PostedResults posted;
+  return posted;
+}
+
+void RunScan(const ElementScanTarget& target) {
+  auto* result = new ScanResult(ScanElements(target));
+  Posted().Add(result);
+  PostToMain(WM_OVERLAY_ELEMENTS, 0, reinterpret_cast<intptr_t>(result));
+  --runningScans;
 }
 
 }  // namespace
 
-void RenderElementLabels(Canvas& canvas) {
-  const EngineState& engine = Engine();
-  const uint32_t color = engine.settings.segmentColor;
-  const Font font{"Segoe UI", 13, true};
-  canvas.Clear();
-  for (size_t k = 1; k <= engine.elements.size(); ++k) {
-    const ScreenRect& element = engine.elements[k - 1];
-    const RectF box{static_cast<float>(element.left - engine.labelsArea.left),
-                    static_cast<float>(element.top - engine.labelsArea.top),
-                    static_cast<float>(element.right - element.left),
-                    static_cast<float>(element.bottom - element.top)};
-    canvas.FillRectangle(box, FromBgr(color, 22));
-    canvas.DrawRectangle(box, FromBgr(color, 215), 2);
-    const std::u16string number = FromUtf8(std::to_string(k));
-    const RectF badge{box.x, box.y, 9.0f * static_cast<float>(number.size()) + 14, kBadgeHeight};
-    canvas.FillRectangle(badge, FromBgr(color, 235));
-    canvas.DrawText(number, font, badge, White(255));
+int RunningElementScans() { return runningScans.load(); }
+
+void StartElementScan(bool pageMode) {
+  EngineState& engine = Engine();
+  if (engine.scanBusy.exchange(true)) return;
+  HideEngineWindow(EngineWindow::Overlay);
+  engine.gridVisible = false;
+  auto target = std::make_unique<ElementScanTarget>(
+      DescribeScanTarget(pageMode, std::chrono::steady_clock::now() + kScanBudget));
+  target->generation = ++engine.scanGeneration;
+  ++runningScans;
+  try {
+    std::thread([target = std::move(target)] { RunScan(*target); }).detach();
+  } catch (const std::system_error&) {
+    // Without a thread the busy flag stays set until the labels are hidden.
+    --runningScans;
   }
 }
 
 void TakeScanResult(std::unique_ptr<ScanResult> result) {
+  if (result) Posted().Remove(result.get());
   EngineState& engine = Engine();
+  // A scan hidden before it ended must neither show its result nor end the scan that followed it.
+  if (result && result->generation != engine.scanGeneration) return;
   if (!engine.scanBusy.exchange(false)) return;
   if (result) {
     engine.elements = std::move(result->elements);
     engine.labelsArea = result->area;
-    result.reset();
   }
   if (engine.elements.empty()) return;
   HideEngineWindow(EngineWindow::Overlay);
@@ -60,10 +97,17 @@ void TakeScanResult(std::unique_ptr<ScanResult> result) {
 void HideElementLabels() {
   EngineState& engine = Engine();
   engine.scanBusy.exchange(false);
-  if (engine.labelsVisible) {
-    HideEngineWindow(EngineWindow::Overlay);
-    engine.labelsVisible = false;
-  }
+  ++engine.scanGeneration;
+  if (!engine.labelsVisible) return;
+  HideEngineWindow(EngineWindow::Overlay);
+  engine.labelsVisible = false;
+}
+
+void DrawElementLabels() {
+  ShowOverlayPicture(Engine().labelsArea, [](Canvas& canvas, int, int) {
+    const EngineState& engine = Engine();
+    RenderElementLabels(canvas, engine.elements, engine.labelsArea, engine.settings.segmentColor);
+  });
 }
 
 void ClickElement(int n, uint32_t button, int count) {

@@ -29,8 +29,10 @@ class HubMessagesTest : public test::InputTest {
     ASSERT_TRUE(OverlayEngineStart());
   }
   static void Command(int code) { HubHandleMessage(WM_OVERLAY_COMMAND, code, 0); }
+  // A result as the scan started last would post it.
   static void Result(std::vector<ScreenRect> elements) {
-    auto result = std::make_unique<ScanResult>(ScanResult{{0, 0, 1920, 1080}, std::move(elements)});
+    auto result =
+        std::make_unique<ScanResult>(ScanResult{{0, 0, 1920, 1080}, std::move(elements), Engine().scanGeneration});
     HubHandleMessage(WM_OVERLAY_ELEMENTS, 0, reinterpret_cast<intptr_t>(result.release()));
   }
   test::WindowFacts Overlay() { return client_.WindowsOfClass("RadialOverlayGrid").at(0); }

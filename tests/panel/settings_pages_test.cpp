@@ -167,6 +167,9 @@ class SettingsPagesTest : public QObject {
         QStringLiteral("cardTitle: Zatrzymanie wzroku na polu przez ten czas wybiera funkcję. Wartość 0 wyłącza "
                        "wybór spojrzeniem — wtedy potwierdzasz kliknięciem albo komendą \"kliknij\".")));
     QCOMPARE(StatusTimer(&page)->interval(), 1500);
+    // The refresh rests while the page is out of view.
+    QVERIFY(!StatusTimer(&page)->isActive());
+    ShowPage(&page);
     QVERIFY(StatusTimer(&page)->isActive());
     QVERIFY(NoteShown(&page).isEmpty());
     QCOMPARE(ConfigBytes(), QByteArray(R"({"gazeEnabled": false, "gazeDwell": 5000})"));
@@ -421,7 +424,9 @@ class SettingsPagesTest : public QObject {
     auto* list = page.findChild<QListWidget*>();
     QCOMPARE(ListTexts(list), (QStringList{"„otwórz pocztę” — Poczta", "„zapisz” — Zapisz"}));
 
-    // The list is read again on every fourth tick of the status timer; hurried here.
+    // The list is read again on every fourth tick of the status timer, which runs while the
+    // page is on screen; hurried here.
+    ShowPage(&page);
     QTimer* timer = StatusTimer(&page);
     timer->setInterval(5);
     const QByteArray second = R"({"actions": [{"name": "Drugi", "voice": "drugi"}]})";
@@ -491,9 +496,10 @@ class SettingsPagesTest : public QObject {
     // The commands did not become the wheels.
     QCOMPARE(OverlayWheelCount(), 2);
 
-    StatusTimer(voice)->setInterval(5);
-    QTRY_COMPARE(ListTexts(voice->findChild<QListWidget*>()),
-                 (QStringList{"„przełącz okno” — Przełącz okno", "„otwórz pocztę” — Poczta"}));
+    // Back on the voice page, the list shows the new command at once.
+    window.findChild<QListWidget*>(QStringLiteral("Sidebar"))->setCurrentRow(2);
+    QCOMPARE(ListTexts(voice->findChild<QListWidget*>()),
+             (QStringList{"„przełącz okno” — Przełącz okno", "„otwórz pocztę” — Poczta"}));
   }
 
  private:

@@ -14,20 +14,19 @@
 #include "engine/config/wheels_file.h"
 #include "engine/core/engine_state.h"
 #include "engine/input/action_runner.h"
-#include "engine/platform/image_file.h"
 #include "engine/pointing/screen_grid.h"
 #include "engine/voice/grammar.h"
 #include "engine/voice/phrase_list.h"
 #include "tools/inspect/compact_json.h"
 #include "tools/inspect/draw_view.h"
+#include "tools/inspect/labels_view.h"
+#include "tools/inspect/picture_output.h"
 #include "tools/inspect/model_json.h"
 
 namespace {
 
 constexpr int kUsageError = 64;
 // A side that no screen reaches, and a picture that still fits in memory comfortably.
-constexpr int kLargestPicture = 8192;
-
 int Usage() {
   std::fputs(
       "usage: virelo-inspect json FILE\n"
@@ -39,7 +38,9 @@ int Usage() {
       "       virelo-inspect draw FOLDER OUT.png [--wheel N] [--segment S] [--arrow A] [--cursor X,Y] [--dwell P]\n"
       "         (wheel, segment and arrow count from 0; arrow 0 is the left one)\n"
       "       virelo-inspect grid W H OUT.png [--level L]\n"
-      "         (the screen grid over a W x H area, level 1 the first grid of a monitor)\n",
+      "         (the screen grid over a W x H area, level 1 the first grid of a monitor)\n"
+      "       virelo-inspect labels OUT.png W H [LEFT,TOP,RIGHT,BOTTOM ...]\n"
+      "         (the element labels of these rectangles on a W x H area, numbered in order)\n",
       stderr);
   return kUsageError;
 }
@@ -136,21 +137,9 @@ std::optional<int> InspectGrid(int count, char** arguments) {
   if (count == 5 && (std::strcmp(arguments[3], "--level") != 0 || !ParsePositive(arguments[4], level))) {
     return std::nullopt;
   }
-  if (width > kLargestPicture || height > kLargestPicture) {
-    std::printf("too large: at most %d x %d\n", kLargestPicture, kLargestPicture);
-    return 1;
-  }
-  virelo::Image picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  virelo::RenderGrid(*virelo::CreatePixelCanvas(picture.pixels.data(), width, height, width * 4), width, height,
-                     level, virelo::EngineSettings{}.segmentColor);
-  if (!virelo::WritePngFile(FromArgument(arguments[2]), picture)) {
-    std::puts("unwritable");
-    return 2;
-  }
-  return 0;
+  return virelo::inspect::WritePicture(arguments[2], width, height, [&](virelo::Canvas& canvas) {
+    virelo::RenderGrid(canvas, width, height, level, virelo::EngineSettings{}.segmentColor);
+  });
 }
 
 }  // namespace
@@ -168,6 +157,9 @@ int main(int argc, char** argv) {
   }
   if (argc >= 4 && std::strcmp(argv[1], "draw") == 0) {
     if (const std::optional<int> code = virelo::inspect::InspectDraw(argc - 2, argv + 2)) return *code;
+  }
+  if (argc >= 5 && std::strcmp(argv[1], "labels") == 0) {
+    if (const std::optional<int> code = virelo::inspect::InspectLabels(argc - 2, argv + 2)) return *code;
   }
   return Usage();
 }

@@ -77,6 +77,11 @@ constexpr struct {
     {&XAtoms::utf8String, "UTF8_STRING"},
     {&XAtoms::netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
     {&XAtoms::netActiveWindow, "_NET_ACTIVE_WINDOW"},
+    {&XAtoms::netWmPid, "_NET_WM_PID"},
+    {&XAtoms::netClientListStacking, "_NET_CLIENT_LIST_STACKING"},
+    {&XAtoms::netWmWindowType, "_NET_WM_WINDOW_TYPE"},
+    {&XAtoms::netWmWindowTypeDock, "_NET_WM_WINDOW_TYPE_DOCK"},
+    {&XAtoms::wmState, "WM_STATE"},
 };
 
 // What the backend asks of the server once: its atoms and extensions. All questions go out

@@ -27,6 +27,11 @@ struct XAtoms {
   xcb_atom_t utf8String = XCB_ATOM_NONE;
   xcb_atom_t netSupportingWmCheck = XCB_ATOM_NONE;
   xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
+  xcb_atom_t netWmPid = XCB_ATOM_NONE;
+  xcb_atom_t netClientListStacking = XCB_ATOM_NONE;
+  xcb_atom_t netWmWindowType = XCB_ATOM_NONE;
+  xcb_atom_t netWmWindowTypeDock = XCB_ATOM_NONE;
+  xcb_atom_t wmState = XCB_ATOM_NONE;
 };
 
 using XEventHandler = void (*)(const xcb_generic_event_t* event);

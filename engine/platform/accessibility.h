@@ -1,0 +1,109 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/screen.h"
+
+namespace virelo {
+
+// The kinds of control the element labels tell apart, numbered as the automation layer of the
+// system's first platform numbers them; every accessibility tree maps its roles onto these.
+enum class ControlType : int32_t {
+  None = 0,
+  Button = 50000,
+  CheckBox = 50002,
+  ComboBox = 50003,
+  Edit = 50004,
+  Hyperlink = 50005,
+  ListItem = 50007,
+  MenuItem = 50011,
+  RadioButton = 50013,
+  Slider = 50015,
+  Spinner = 50016,
+  TabItem = 50019,
+  TreeItem = 50024,
+  Document = 50030,
+  SplitButton = 50031,
+  Window = 50032,
+  Pane = 50033,
+};
+
+// The control types that are clickable by themselves.
+constexpr bool IsClickableControl(ControlType type) {
+  switch (type) {
+    case ControlType::Button:
+    case ControlType::SplitButton:
+    case ControlType::CheckBox:
+    case ControlType::RadioButton:
+    case ControlType::ComboBox:
+    case ControlType::Edit:
+    case ControlType::Hyperlink:
+    case ControlType::ListItem:
+    case ControlType::MenuItem:
+    case ControlType::TabItem:
+    case ControlType::TreeItem:
+    case ControlType::Slider:
+    case ControlType::Spinner: return true;
+    default: return false;
+  }
+}
+
+// Focusable containers are not clickable controls.
+constexpr bool IsContainerControl(ControlType type) {
+  return type == ControlType::Document || type == ControlType::Window || type == ControlType::Pane;
+}
+
+// A rectangle as another program reports it, right and bottom outside; 64-bit, so absurd
+// values are rejected by the filters instead of wrapping.
+struct ReportedRect {
+  int64_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// What the filters read of one control. The defaults are those of a control whose values could
+// not be read: it is skipped.
+struct AccessibleControl {
+  ControlType type = ControlType::None;
+  bool enabled = false;
+  bool offscreen = true;
+  bool focusable = false;
+  ReportedRect rect;
+};
+
+// A desktop window whose controls are wanted, as the display describes it.
+struct ScanWindow {
+  int processId = 0;
+  std::string title;  // UTF-8
+  ScreenRect rect;
+};
+
+struct ControlScanRequest {
+  std::optional<ScanWindow> foreground;
+  // Scanned after the foreground window, in this order; ignored in page mode.
+  std::vector<ScanWindow> docks;
+  // Only the web page shown in the foreground window.
+  bool pageMode = false;
+  // Past it the scan returns what it has found.
+  std::chrono::steady_clock::time_point deadline;
+};
+
+// Where a scan's findings go.
+class ControlSink {
+ public:
+  virtual ~ControlSink() = default;
+  // Page mode: the screen extents of the page, before any of its controls.
+  virtual void PageFound(const ReportedRect& extents) = 0;
+  // The candidate controls in pre-order of each tree, the foreground window's first; false when
+  // no more are wanted.
+  virtual bool Take(const AccessibleControl& control) = 0;
+};
+
+// On the scan thread only; never blocks past the request's deadline, whatever the other
+// programs do. One scan runs at a time in the process: a second waits for the first within its
+// own deadline.
+void ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink);
+
+}  // namespace virelo

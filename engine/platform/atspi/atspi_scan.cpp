@@ -1,0 +1,168 @@
+#include <atspi/atspi-constants.h>
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/accessibility.h"
+#include "engine/platform/atspi/atspi_roles.h"
+#include "engine/platform/atspi/bus_calls.h"
+#include "engine/platform/atspi/bus_replies.h"
+#include "engine/platform/atspi/tree_walk.h"
+
+namespace virelo {
+
+namespace {
+
+constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
+constexpr char kApplication[] = "org.a11y.atspi.Application";
+constexpr char kRootPath[] = "/org/a11y/atspi/accessible/root";
+
+void GetProperty(BusCalls& calls, const ObjectRef& ref, const char* interface, const char* name,
+                 BusCalls::ReplyHandler handler) {
+  calls.Call(ref.bus, ref.path, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", interface, name),
+             "(v)", std::move(handler));
+}
+
+bool Intersects(const ReportedRect& rect, const ScreenRect& window) {
+  return std::max<int64_t>(rect.left, window.left) < std::min<int64_t>(rect.right, window.right) &&
+         std::max<int64_t>(rect.top, window.top) < std::min<int64_t>(rect.bottom, window.bottom);
+}
+
+// The applications on the accessibility bus by process.
+std::multimap<int, ObjectRef> ApplicationsByProcess(BusCalls& calls) {
+  std::multimap<int, ObjectRef> applications;
+  calls.Call("org.a11y.atspi.Registry", kRootPath, kAccessible, "GetChildren", nullptr, "(a(so))",
+             [&](GVariant* body) {
+               for (const ObjectRef& application : RefList(body)) {
+                 calls.Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                            "GetConnectionUnixProcessID", g_variant_new("(s)", application.bus.c_str()), "(u)",
+                            [&applications, application](GVariant* pid) {
+                              uint32_t id = 0;
+                              if (pid != nullptr) g_variant_get(pid, "(u)", &id);
+                              if (id != 0) applications.emplace(static_cast<int>(id), application);
+                            });
+               }
+             });
+  calls.Wait();
+  return applications;
+}
+
+struct Frame {
+  ObjectRef ref;
+  ToolkitQuirks quirks;
+};
+
+struct FrameChoice {
+  ObjectRef ref;
+  std::string name;
+  uint64_t states = 0;
+};
+
+// The window's frame: among the top-level objects of its process's applications, the one named
+// as the window is titled, else the active one.
+std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectRef>& applications,
+                               const ScanWindow& window) {
+  std::vector<FrameChoice> frames;
+  std::map<std::string, std::pair<std::string, std::string>> toolkits;
+  const auto [first, last] = applications.equal_range(window.processId);
+  for (auto application = first; application != last; ++application) {
+    const ObjectRef& root = application->second;
+    GetProperty(calls, root, kApplication, "ToolkitName",
+                [&toolkits, bus = root.bus](GVariant* body) { toolkits[bus].first = StringProperty(body); });
+    GetProperty(calls, root, kApplication, "Version",
+                [&toolkits, bus = root.bus](GVariant* body) { toolkits[bus].second = StringProperty(body); });
+    calls.Call(root.bus, root.path, kAccessible, "GetChildren", nullptr, "(a(so))", [&](GVariant* body) {
+      for (const ObjectRef& child : RefList(body)) {
+        const size_t index = frames.size();
+        frames.emplace_back().ref = child;
+        GetProperty(calls, child, kAccessible, "Name",
+                    [&frames, index](GVariant* name) { frames[index].name = StringProperty(name); });
+        calls.Call(child.bus, child.path, kAccessible, "GetState", nullptr, "(au)",
+                   [&frames, index](GVariant* states) { frames[index].states = StateSet(states); });
+      }
+    });
+  }
+  calls.Wait();
+  auto chosen = std::find_if(frames.begin(), frames.end(), [&](const FrameChoice& frame) {
+    return !window.title.empty() && frame.name == window.title;
+  });
+  if (chosen == frames.end()) {
+    chosen = std::find_if(frames.begin(), frames.end(),
+                          [](const FrameChoice& frame) { return HasState(frame.states, ATSPI_STATE_ACTIVE); });
+  }
+  if (chosen == frames.end()) return std::nullopt;
+  const auto& [toolkit, version] = toolkits[chosen->ref.bus];
+  Frame frame{chosen->ref, {}};
+  if (toolkit == "GTK" && version.starts_with("4.")) {
+    frame.quirks.extentsOffset = {window.rect.left, window.rect.top};
+    frame.quirks.visibleIsShowing = true;
+  }
+  return frame;
+}
+
+// Hands the walk's candidates to the sink; false once it wants no more.
+bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScreenRect& window, ControlSink& sink) {
+  bool wanted = true;
+  walk.Walk(root, [&](const WalkedNode& node) {
+    if (!node.extents) return true;
+    AccessibleControl control;
+    control.type = ControlTypeOfRole(node.role);
+    control.enabled = IsEnabledState(node.states);
+    control.focusable = HasState(node.states, ATSPI_STATE_FOCUSABLE);
+    control.rect = *node.extents;
+    control.offscreen = !HasState(node.states, ATSPI_STATE_SHOWING) || !Intersects(control.rect, window);
+    wanted = sink.Take(control);
+    return wanted;
+  });
+  return wanted;
+}
+
+// The page's root: the first page shown inside the frame, which also bounds the area; without
+// one, the first document of any kind, else the frame itself.
+ObjectRef FindPage(BusCalls& calls, const Frame& frame, ControlSink& sink) {
+  std::optional<WalkedNode> page;
+  std::optional<ObjectRef> document;
+  TreeWalk(calls, true, frame.quirks).Walk(frame.ref, [&](const WalkedNode& node) {
+    if (node.role == ATSPI_ROLE_DOCUMENT_WEB && HasState(node.states, ATSPI_STATE_SHOWING) && node.extents) {
+      page = node;
+      return false;
+    }
+    if (!document && ControlTypeOfRole(node.role) == ControlType::Document) document = node.ref;
+    return true;
+  });
+  if (page) {
+    sink.PageFound(*page->extents);
+    return page->ref;
+  }
+  return document.value_or(frame.ref);
+}
+
+std::timed_mutex scanLock;
+
+}  // namespace
+
+void ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink) {
+  std::unique_lock lock(scanLock, std::defer_lock);
+  if (!request.foreground || !lock.try_lock_until(request.deadline)) return;
+  BusCalls calls(request.deadline);
+  if (!calls.Connect()) return;
+  const std::multimap<int, ObjectRef> applications = ApplicationsByProcess(calls);
+
+  std::vector<ScanWindow> windows{*request.foreground};
+  if (!request.pageMode) windows.insert(windows.end(), request.docks.begin(), request.docks.end());
+  for (const ScanWindow& window : windows) {
+    if (calls.Expired()) return;
+    const std::optional<Frame> frame = FindFrame(calls, applications, window);
+    if (!frame) continue;
+    const ObjectRef root = request.pageMode ? FindPage(calls, *frame, sink) : frame->ref;
+    TreeWalk walk(calls, false, frame->quirks);
+    if (!PassControls(walk, root, window.rect, sink)) return;
+  }
+}
+
+}  // namespace virelo

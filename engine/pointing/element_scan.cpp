@@ -1,0 +1,80 @@
+#include "engine/pointing/element_scan.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "engine/platform/desktop_windows.h"
+#include "engine/platform/focus.h"
+#include "engine/pointing/element_filter.h"
+
+namespace virelo {
+
+namespace {
+
+ScanWindow ScanWindowOf(const DesktopWindowInfo& info) { return {info.processId, info.title, info.rect}; }
+
+// The page's extents are another program's numbers: clamped before they narrow the area.
+ScreenRect ClipToPage(const ScreenRect& area, const ReportedRect& page) {
+  ScreenRect clipped{static_cast<int>(std::clamp<int64_t>(page.left, area.left, area.right)),
+                     static_cast<int>(std::clamp<int64_t>(page.top, area.top, area.bottom)),
+                     static_cast<int>(std::clamp<int64_t>(page.right, area.left, area.right)),
+                     static_cast<int>(std::clamp<int64_t>(page.bottom, area.top, area.bottom))};
+  clipped.right = std::max(clipped.right, clipped.left);
+  clipped.bottom = std::max(clipped.bottom, clipped.top);
+  return clipped;
+}
+
+}  // namespace
+
+ElementScanTarget DescribeScanTarget(bool pageMode, std::chrono::steady_clock::time_point deadline) {
+  ElementScanTarget target;
+  target.request.pageMode = pageMode;
+  target.request.deadline = deadline;
+  const DesktopWindow foreground = ForegroundWindow();
+  const std::optional<DesktopWindowInfo> info = DescribeDesktopWindow(foreground);
+  if (!info) {
+    target.area = PrimaryMonitorRect();
+    return target;
+  }
+  target.area = MonitorRectAt({(info->rect.left + info->rect.right) / 2, (info->rect.top + info->rect.bottom) / 2});
+  // Without its process the window's accessible application cannot be told from the others.
+  if (info->visible && info->processId > 0 && !IsEngineWindow(foreground) && !IsEngineWindow(info->window)) {
+    target.request.foreground = ScanWindowOf(*info);
+  }
+  if (!pageMode) {
+    for (const DesktopWindowInfo& dock : VisibleDockWindows()) {
+      if (dock.window != info->window && dock.processId > 0) target.request.docks.push_back(ScanWindowOf(dock));
+    }
+  }
+  return target;
+}
+
+namespace {
+
+// Filters the controls as they come, in their order, until the list is full.
+class ElementCollector final : public ControlSink {
+ public:
+  ElementCollector(const ScreenRect& area, bool pageMode) : limits_(ElementLimitsFor(pageMode)) { result_.area = area; }
+  void PageFound(const ReportedRect& extents) override { result_.area = ClipToPage(result_.area, extents); }
+  bool Take(const AccessibleControl& control) override {
+    OfferElement(control, result_.area, limits_, result_.elements);
+    return result_.elements.size() < kMaxElements;
+  }
+  ScanResult& result() { return result_; }
+
+ private:
+  const ElementLimits limits_;
+  ScanResult result_;
+};
+
+}  // namespace
+
+ScanResult ScanElements(const ElementScanTarget& target) {
+  ElementCollector collector(target.area, target.request.pageMode);
+  ScanAccessibleControls(target.request, collector);
+  collector.result().generation = target.generation;
+  return std::move(collector.result());
+}
+
+}  // namespace virelo

@@ -1,0 +1,135 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <map>
+#include <cstdlib>
+#include <string>
+
+#include "tests/pointing/elements_fixture.h"
+#include "tests/support/apps/controls_layout.h"
+
+namespace virelo {
+
+bool operator==(const ScreenRect& a, const ScreenRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+void PrintTo(const ScreenRect& r, std::ostream* out) {
+  *out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
+namespace {
+
+using test::ScreenRectOf;
+using namespace test::apps;
+
+class ElementScanTest : public test::ElementsTest {};
+
+std::vector<ScreenRect> KnownLabels() {
+  const ScreenRect outer = ScreenRectOf(kOuter.x, kOuter.y, kOuter.width, kOuter.height);
+  return {ScreenRectOf(kWithText.x, kWithText.y, kWithText.width, kWithText.height), outer,
+          {outer.left + kInner.x, outer.top + kInner.y, outer.left + kInner.x + kInner.width,
+           outer.top + kInner.y + kInner.height},
+          ScreenRectOf(kPlain.x, kPlain.y, kPlain.width, kPlain.height)};
+}
+
+// Too narrow, too wide for a window, the inner edit box that repeats its button, the disabled
+// and the hidden button get no label; the 100 x 100 button and the 40 x 40 one inside it both do.
+TEST_P(ElementScanTest, TheKnownWindowIsLabelledInTreeOrderOnTheMonitorOfTheWindow) {
+  const auto window = StartWindow("Known controls", {"known"});
+  const ScanResult first = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 4; });
+  EXPECT_THAT(first.elements, ::testing::ElementsAreArray(KnownLabels()));
+  EXPECT_EQ(first.area, (ScreenRect{0, 0, 1920, 1080}));
+  // The same numbers on every scan of an unchanged window.
+  EXPECT_THAT(ScanOnce(false).elements, ::testing::ElementsAreArray(KnownLabels()));
+}
+
+TEST_P(ElementScanTest, AWindowOf150ButtonsGetsLabels1To99InItsOrder) {
+  const auto window = StartWindow("Many buttons", {"grid", "150"});
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 99; });
+  ASSERT_EQ(result.elements.size(), 99u);
+  for (const int index : {0, 1, 31, 32, 98}) {
+    const ControlPlace place = GridPlace(index);
+    EXPECT_EQ(result.elements[index], ScreenRectOf(place.x, place.y, place.width, place.height)) << index;
+  }
+}
+
+TEST_P(ElementScanTest, TheDockIsLabelledAfterTheForegroundWindow) {
+  const auto dock = StartWindow("Dock", {"dock"}, false);
+  const auto window = StartWindow("Known controls", {"known"});
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 6; });
+  std::vector<ScreenRect> expected = KnownLabels();
+  for (const ControlPlace& place : kDockButtons) {
+    expected.push_back({place.x, kDockY + place.y, place.x + place.width, kDockY + place.y + place.height});
+  }
+  EXPECT_THAT(result.elements, ::testing::ElementsAreArray(expected));
+}
+
+// A program that stops answering costs one budget, never a hang; once it runs again so does the scan.
+TEST_P(ElementScanTest, AStoppedProgramEndsTheScanWithinTheBudgetAndTheNextScanWorks) {
+  const auto window = StartWindow("Known controls", {"known"});
+  ASSERT_EQ(ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 4; }).elements.size(), 4u);
+  window->Signal(SIGSTOP);
+  const auto start = std::chrono::steady_clock::now();
+  const ScanResult stopped = ScanOnce(false);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kScanBudget + std::chrono::seconds(1));
+  EXPECT_LT(stopped.elements.size(), 4u);
+  window->Signal(SIGCONT);
+  EXPECT_THAT(ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 4; }).elements,
+              ::testing::ElementsAreArray(KnownLabels()));
+}
+
+// Cycles back to the frame and to itself, a table that manages its descendants, extents that
+// overflow 32 bits, a chain of buttons deeper than the depth cap, and the first button's role
+// answered last: the numbers still follow the tree.
+TEST_F(ElementScanTest, AHostileTreeIsWalkedWithinItsBounds) {
+  test::ChildProcess app({std::string(VIRELO_TEST_APPS) + "/virelo-test-hostile-tree", "Hostile"});
+  ASSERT_TRUE(app.WaitForLine("ready"));
+  ASSERT_TRUE(FocusWindowTitled("Hostile"));
+  // The application is on the bus before it says it is ready.
+  const ScanResult result = ScanOnce(false);
+  // a, b, the table itself (focusable), then the chain down to the cap.
+  std::vector<ScreenRect> expected{{10, 10, 60, 30}, {70, 10, 120, 30}, {130, 0, 430, 40}};
+  for (int k = 1; k <= 64; ++k) {
+    const int left = 10 + (k - 1) % 16 * 60, top = 200 + (k - 1) / 16 * 30;
+    expected.push_back({left, top, left + 50, top + 20});
+  }
+  EXPECT_THAT(result.elements, ::testing::ElementsAreArray(expected));
+
+  app.Signal(SIGUSR1);
+  std::map<std::string, int> asked;
+  std::string line;
+  while (app.ReadLine(line) && line != "marker") ++asked[line];
+  EXPECT_EQ(line, "marker");
+  // Once per object, however often the tree names it, and nothing below the cap or the table.
+  EXPECT_EQ(asked["role a"], 1);
+  EXPECT_EQ(asked["role frame"], 1);
+  EXPECT_EQ(asked["role d64"], 1);
+  EXPECT_EQ(asked["role d65"], 0);
+  EXPECT_EQ(asked["children table"], 0);
+  EXPECT_EQ(asked["children d64"], 0);
+}
+
+// GTK 4 gives extents relative to its window even when asked for the screen's.
+TEST_F(ElementScanTest, Gtk4ExtentsAreMovedFromTheWindowToTheScreen) {
+  setenv("GSK_RENDERER", "cairo", 1);
+  test::ChildProcess window({std::string(VIRELO_TEST_APPS) + "/virelo-test-gtk4-window", "GTK 4", "grid", "10"}, true);
+  ASSERT_TRUE(window.WaitForLine("ready"));
+  ASSERT_TRUE(FocusWindowTitled("GTK 4"));
+  ASSERT_TRUE(MoveWindowTitled("GTK 4", kWindowX, kWindowY));
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) {
+    return r.elements.size() == 10 && r.elements[0].left == kWindowX + GridPlace(0).x;
+  });
+  ASSERT_EQ(result.elements.size(), 10u);
+  for (int index = 0; index < 10; ++index) {
+    const ControlPlace place = GridPlace(index);
+    EXPECT_EQ(result.elements[index], ScreenRectOf(place.x, place.y, place.width, place.height)) << index;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkits, ElementScanTest, ::testing::Values(test::Toolkit::Qt, test::Toolkit::Gtk),
+                         test::ToolkitName);
+
+}  // namespace
+}  // namespace virelo

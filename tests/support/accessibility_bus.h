@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace virelo::test {
+
+// A private session bus with accessibility switched on, so that the accessibility bus and its
+// registry start on it, for this test process and the programs it starts. Uses DISPLAY as it is
+// when constructed; the buses end with the session bus, stopped by its pid. Their messages are
+// discarded unless VIRELO_BUS_VERBOSE is set.
+class AccessibilityBus {
+ public:
+  AccessibilityBus();
+  ~AccessibilityBus();
+  AccessibilityBus(const AccessibilityBus&) = delete;
+  AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+
+ private:
+  class SavedVariable {
+   public:
+    SavedVariable(const char* name, const std::string& value);
+    ~SavedVariable();
+
+   private:
+    const char* name_;
+    std::optional<std::string> previous_;
+  };
+
+  TempFolder runtime_;
+  std::unique_ptr<SavedVariable> runtimeVariable_;
+  std::unique_ptr<ChildProcess> daemon_;
+  std::unique_ptr<SavedVariable> busVariable_;
+};
+
+}  // namespace virelo::test

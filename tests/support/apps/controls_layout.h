@@ -1,0 +1,43 @@
+#pragma once
+
+// The controls both test windows show, so that a test knows every rectangle in advance. Positions
+// are inside the window, whose own area starts at kWindowX, kWindowY on the screen.
+namespace virelo::test::apps {
+
+inline constexpr int kWindowX = 50;
+inline constexpr int kWindowY = 60;
+inline constexpr int kWindowWidth = 1400;
+inline constexpr int kWindowHeight = 900;
+
+struct ControlPlace {
+  const char* name;
+  int x, y, width, height;
+};
+
+// "known" layout, in creation order. "with-text" holds an edit box of its own size and "outer"
+// holds "inner"; "disabled" cannot be used and "hidden" is never shown.
+inline constexpr ControlPlace kNarrow{"narrow", 10, 10, 7, 30};
+inline constexpr ControlPlace kWide{"wide", 10, 50, 901, 40};
+inline constexpr ControlPlace kWithText{"with-text", 10, 100, 200, 30};
+inline constexpr ControlPlace kOuter{"outer", 10, 150, 100, 100};
+inline constexpr ControlPlace kInner{"inner", 30, 30, 40, 40};  // inside "outer"
+inline constexpr ControlPlace kDisabled{"disabled", 300, 100, 80, 30};
+inline constexpr ControlPlace kHidden{"hidden", 300, 150, 80, 30};
+inline constexpr ControlPlace kPlain{"plain", 300, 200, 80, 30};
+
+// "dock" layout: a panel along the bottom of the 1920 x 1080 screen with two buttons.
+inline constexpr int kDockY = 1040;
+inline constexpr ControlPlace kDockButtons[] = {{"dock1", 10, 5, 60, 30}, {"dock2", 80, 5, 60, 30}};
+
+// "grid N" layout: N buttons "b1" ... "bN" of this size, row by row.
+inline constexpr int kGridColumns = 32;
+inline constexpr int kGridButtonWidth = 40;
+inline constexpr int kGridButtonHeight = 24;
+inline constexpr int kGridGap = 2;
+
+inline ControlPlace GridPlace(int index) {  // index from 0
+  return {"", 5 + (index % kGridColumns) * (kGridButtonWidth + kGridGap),
+          5 + (index / kGridColumns) * (kGridButtonHeight + kGridGap), kGridButtonWidth, kGridButtonHeight};
+}
+
+}  // namespace virelo::test::apps
