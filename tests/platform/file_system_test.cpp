@@ -39,13 +39,16 @@ size_t EntriesIn(const std::string& folder) {
 TEST(WriteBytesFile, CreatesTheFileWholeWithUsualPermissions) {
   test::TempFolder folder;
   const std::string path = folder.path() + "/new.json";
-  ASSERT_TRUE(WriteBytesFile(FromUtf8(path), std::string_view("a\0b", 3)));
+  const mode_t before = umask(027);
+  const bool written = WriteBytesFile(FromUtf8(path), std::string_view("a\0b", 3));
+  // The write follows the process's mask and leaves it as it was.
+  const mode_t after = umask(before);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(after, 027u);
   EXPECT_EQ(test::ReadFile(path), std::string("a\0b", 3));
   struct stat info;
   ASSERT_EQ(stat(path.c_str(), &info), 0);
-  const mode_t mask = umask(0);
-  umask(mask);
-  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -40,6 +41,20 @@ bool MoveIntoPlaceWithoutReplacing(const std::string& from, const std::string& t
   return true;
 }
 
+// The process's file mode mask. Read from the kernel's status instead of set and put back, which
+// would give threads creating files at that moment a mask of 0.
+mode_t CurrentUmask() {
+  FILE* status = std::fopen("/proc/self/status", "re");
+  if (status == nullptr) return 022;
+  char line[256];
+  unsigned mask = 022;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+  }
+  std::fclose(status);
+  return static_cast<mode_t>(mask & 0777);
+}
+
 // A complete file holding bytes in the folder of path, under a temporary name that is returned;
 // nothing is left behind when it cannot be made whole.
 std::optional<std::string> WriteBeside(const std::u16string& path, std::string_view bytes) {
@@ -50,9 +65,7 @@ std::optional<std::string> WriteBeside(const std::u16string& path, std::string_v
   bool complete = WriteAll(fd, bytes) && fsync(fd) == 0;
   complete = close(fd) == 0 && complete;
   // Files are read by people too: the usual permissions, not mkostemp's 0600.
-  const mode_t mask = umask(0);
-  umask(mask);
-  complete = complete && chmod(temporary.c_str(), 0666 & ~mask) == 0;
+  complete = complete && chmod(temporary.c_str(), 0666 & ~CurrentUmask()) == 0;
   if (complete) return temporary;
   unlink(temporary.c_str());
   return std::nullopt;
