@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ApplySettingsDocument(&document, settings);
   std::vector<Wheel> wheels;
   ReadWheelsDocument(document, wheels);
-  for (const JsonValue& item : document.items) ReadStep(item);
+  for (const JsonValue& item : document.items()) ReadStep(item);
   return 0;
 }

@@ -10,11 +10,28 @@ namespace {
 
 const QString kSparkle = QStringLiteral("http://www.andymatuschak.org/xml-namespaces/sparkle");
 
+// An address is shown in the notice, so it is held to a length any real download address keeps.
 QUrl webAddress(QStringView text) {
+  constexpr qsizetype kMaxAddressLength = 2000;
+  if (text.trimmed().size() > kMaxAddressLength) return {};
   const QUrl url(text.trimmed().toString(), QUrl::StrictMode);
   const QString scheme = url.scheme();
   if (!url.isValid() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http")) return {};
   return url;
+}
+
+// A version as feeds write them: short, of letters, digits and the marks between them. Anything
+// else (markup, a text meant to freeze the window) is no version.
+QString versionText(const QString& text) {
+  constexpr qsizetype kMaxVersionLength = 64;
+  const QString trimmed = text.trimmed();
+  if (trimmed.size() > kMaxVersionLength) return {};
+  for (const QChar c : trimmed) {
+    const bool allowed = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                         c == u'.' || c == u'-' || c == u'+' || c == u'_' || c == u'~' || c == u' ';
+    if (!allowed) return {};
+  }
+  return trimmed;
 }
 
 // Missing components count as zeros, so 1.0 and 1.0.0 are the same version.
@@ -51,9 +68,11 @@ std::optional<AppcastItem> readItem(QXmlStreamReader& reader) {
       reader.skipCurrentElement();
     }
   }
+  version = versionText(version);
+  shortVersion = versionText(shortVersion);
   AppcastItem item;
-  item.version = QVersionNumber::fromString(version.trimmed());
-  item.versionText = shortVersion.trimmed().isEmpty() ? version.trimmed() : shortVersion.trimmed();
+  item.version = QVersionNumber::fromString(version);
+  item.versionText = shortVersion.isEmpty() ? version : shortVersion;
   item.downloadUrl = enclosure.isEmpty() ? link : enclosure;
   if (item.version.isNull() || item.downloadUrl.isEmpty()) return std::nullopt;
   return item;

@@ -16,7 +16,9 @@ struct AppcastItem {
 
 // The newest usable item of an appcast (an RSS feed whose items carry a sparkle:version and an
 // enclosure or a link). An item counts when its version starts with a number and its address is
-// http or https; enclosures meant for another system are passed over. False, with a text for
+// http or https (and at most 2000 characters long); enclosures meant for another system are
+// passed over. Version texts longer than
+// 64 characters or with characters no version uses count as missing. False, with a text for
 // people, when the feed is not well-formed XML or names no usable item.
 bool readAppcast(const QByteArray& feed, AppcastItem& newest, QString* error = nullptr);
 

@@ -6,14 +6,11 @@
 #include <QSaveFile>
 
 #include "panel/config_folder.h"
-#include "panel/editor/read_file.h"
+#include "panel/file_reading.h"
 
 namespace virelo {
 
 namespace {
-
-// Far beyond any settings file; a larger one is not read into memory.
-constexpr qint64 kMaxConfigBytes = 1 << 20;
 
 QString translated(const char* text) { return QCoreApplication::translate("ConfigJson", text); }
 
@@ -25,12 +22,13 @@ ConfigJson readConfigJson() {
   ConfigJson config;
   const QString path = configJsonPath();
   if (!QFileInfo::exists(path)) return config;
-  QByteArray bytes;
-  if (!readRegularFile(path, kMaxConfigBytes, bytes)) {
+  // The limit of every JSON file, the engine's as well.
+  const std::optional<QByteArray> bytes = readRegularFile(path, kMaxTextFileBytes);
+  if (!bytes) {
     config.refusal = translated("nie można odczytać config.json");
     return config;
   }
-  const QJsonDocument document = QJsonDocument::fromJson(bytes);
+  const QJsonDocument document = QJsonDocument::fromJson(*bytes);
   if (!document.isObject()) {
     config.refusal = translated("config.json nie jest poprawnym plikiem JSON");
     return config;

@@ -11,7 +11,7 @@ class SingleInstanceLock {
   enum class State {
     Acquired,
     HeldElsewhere,  // another process of this user holds it
-    Unavailable,    // no lock could be made; nothing speaks against running
+    Unavailable,    // no private folder for it (see folder()) or the lock cannot be taken there
   };
 
   explicit SingleInstanceLock(const QString& name);
@@ -20,10 +20,19 @@ class SingleInstanceLock {
   SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
   State state() const { return state_; }
+  // The folder of the lock, or for Unavailable the one that could not be used.
+  const QString& folder() const { return folder_; }
 
  private:
   int fd_ = -1;
   State state_ = State::Unavailable;
+  QString folder_;
 };
+
+// The user's private runtime folder: $XDG_RUNTIME_DIR when it names one, otherwise a folder of
+// our own in the temporary folder, made when missing; either way a folder (not a link) owned by
+// this user that nobody else may enter. Empty, with the folder that failed in refused, when
+// neither can be had: then another user may have made it, and nothing in it could be trusted.
+QString privateRuntimeFolder(QString* refused = nullptr);
 
 }  // namespace virelo

@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
-#include <QSettings>
 
 #include "engine/core/control_api.h"
 #include "panel/config_folder.h"
 #include "panel/engine_warning.h"
 #include "panel/event_loop_check.h"
+#include "panel/file_reading.h"
 #include "panel/main_window.h"
 #include "panel/product.h"
 #include "panel/program_folder.h"
@@ -18,6 +18,7 @@
 #include "panel/single_instance.h"
 #include "panel/theme.h"
 #include "panel/update_checker.h"
+#include "panel/user_settings.h"
 #include "panel/wayland_note.h"
 
 namespace virelo {
@@ -31,7 +32,7 @@ int runPanel(QApplication& app, const QString& wheelsFile) {
   app.setApplicationName(kProductName);
   // Only the tray's "Zakończ" ends the program; the window merely hides.
   app.setQuitOnLastWindowClosed(false);
-  app.setWindowIcon(QIcon(programFolder() + QStringLiteral("/virelo.ico")));
+  app.setWindowIcon(readIconFile(programFolder() + QStringLiteral("/virelo.ico")));
   if (!checkGlibEventLoop()) return 1;
 
   const SingleInstanceLock lock(QStringLiteral("VireloEngineRunning"));
@@ -41,10 +42,20 @@ int runPanel(QApplication& app, const QString& wheelsFile) {
         QCoreApplication::translate("Startup", "Virelo już działa — sprawdź ikonę w zasobniku systemowym."));
     return 0;
   }
+  if (lock.state() == SingleInstanceLock::State::Unavailable) {
+    // Without the lock a second copy could not tell that this one runs.
+    QMessageBox::critical(nullptr, kProductName,
+                          QCoreApplication::translate("Startup",
+                                                      "Virelo nie może się uruchomić: w folderze %1 nie da się "
+                                                      "założyć blokady, która pilnuje, by program działał tylko "
+                                                      "raz. Folder musi należeć do tego użytkownika i być "
+                                                      "dostępny tylko dla niego.")
+                              .arg(lock.folder()));
+    return 1;
+  }
 
-  applyTheme(QSettings(kProductName, QStringLiteral("UI"))
-                 .value(QStringLiteral("theme"), QStringLiteral("fluent"))
-                 .toString());
+  applyTheme(
+      readUserSetting(kProductName, QStringLiteral("UI"), QStringLiteral("theme"), QStringLiteral("fluent")).toString());
   // Relative names the person meets (file dialogs, wheels files) start where the files are.
   QDir::setCurrent(configFolder());
   showEngineWarningsInBoxes();

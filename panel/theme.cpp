@@ -1,11 +1,11 @@
 #include "panel/theme.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QSettings>
 
+#include "panel/file_reading.h"
 #include "panel/product.h"
 #include "panel/program_folder.h"
+#include "panel/user_settings.h"
 
 namespace virelo {
 
@@ -43,15 +43,18 @@ void applyTheme(const QString& id) {
   const Theme theme = findTheme(id);
   currentId() = theme.id;
   QString styleSheet;
-  QFile file(programFolder() + QStringLiteral("/themes/") + theme.id + QStringLiteral(".qss"));
-  if (file.open(QIODevice::ReadOnly | QIODevice::Text)) styleSheet = QString::fromUtf8(file.readAll());
+  const QString path = programFolder() + QStringLiteral("/themes/") + theme.id + QStringLiteral(".qss");
+  if (const std::optional<QByteArray> bytes = readRegularFile(path, kMaxTextFileBytes)) {
+    // Line ends as a file read in text mode gives them.
+    styleSheet = QString::fromUtf8(*bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  }
   qApp->setStyleSheet(styleSheet);
 }
 
 void selectTheme(const Theme& theme, bool checked, const std::function<void()>& repaintPreviews) {
   if (!checked) return;
   applyTheme(theme.id);
-  QSettings(kProductName, QStringLiteral("UI")).setValue(QStringLiteral("theme"), theme.id);
+  writeUserSetting(kProductName, QStringLiteral("UI"), QStringLiteral("theme"), theme.id);
   if (repaintPreviews) repaintPreviews();
 }
 

@@ -28,7 +28,8 @@ struct UpdateCheckResult {
 
 // Reads the update feed in the background and tells the user about a newer version with a link
 // to open; it never downloads or runs anything. Automatic checks happen at most once a day and
-// speak up only when there is something newer; an interactive check always answers.
+// speak up only when there is something newer; an interactive check always answers. A check
+// fails when the feed is larger than 1 MB or has not arrived whole within 30 seconds.
 class UpdateChecker : public QObject {
   Q_OBJECT
 
@@ -55,10 +56,14 @@ class UpdateChecker : public QObject {
   void runAutomaticCheck();
   void beginCheck();
   void finishCheck(QNetworkReply* reply);
+  // Ends the check under way as failed, for the reason given.
+  void abandonCheck(const QString& reason);
 
   QNetworkAccessManager network_;
   QTimer schedule_;
   QPointer<QNetworkReply> reply_;
+  QTimer deadline_;
+  QString abandoned_;  // why the check under way was cut off, if it was
   bool answerInBox_ = false;
   QPointer<QWidget> boxParent_;
   QString feed_;

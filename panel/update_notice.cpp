@@ -13,6 +13,10 @@ namespace virelo {
 void showUpdateNotice(QWidget* parent, const UpdateCheckResult& result, const QString& installedVersion) {
   auto* box = new QMessageBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  // Versions, addresses and errors come from the feed and the network: shown as they are, never
+  // as markup with links of its own. One plain label holds it all (the box's second label would
+  // take markup).
+  box->setTextFormat(Qt::PlainText);
   box->setWindowTitle(kProductName);
   box->setIcon(QMessageBox::Information);
   switch (result.outcome) {
@@ -27,14 +31,14 @@ void showUpdateNotice(QWidget* parent, const UpdateCheckResult& result, const QS
       break;
     case UpdateCheckResult::Outcome::Failed:
       box->setIcon(QMessageBox::Warning);
-      box->setText(QCoreApplication::translate("UpdateNotice", "Nie udało się sprawdzić aktualizacji."));
-      box->setInformativeText(result.error);
+      box->setText(QCoreApplication::translate("UpdateNotice", "Nie udało się sprawdzić aktualizacji.") +
+                   QStringLiteral("\n\n") + result.error);
       break;
     case UpdateCheckResult::Outcome::Newer: {
       box->setText(
           QCoreApplication::translate("UpdateNotice", "Dostępna jest nowa wersja %1 (zainstalowana: %2).")
-              .arg(result.newest.versionText, installedVersion));
-      box->setInformativeText(
+              .arg(result.newest.versionText, installedVersion) +
+          QStringLiteral("\n\n") +
           QCoreApplication::translate("UpdateNotice",
                                       "Program niczego nie pobiera sam: pobierz nową wersję ze strony %1.")
               .arg(result.newest.downloadUrl.toDisplayString()));

@@ -2,17 +2,17 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QSettings>
 
 #include "panel/product.h"
+#include "panel/user_settings.h"
 
 namespace virelo {
 
 void showWaylandNoteOnce(QWidget* mainWindow) {
   if (qEnvironmentVariable("XDG_SESSION_TYPE") != QStringLiteral("wayland")) return;
-  QSettings settings(kProductName, QStringLiteral("UI"));
-  if (settings.value(QStringLiteral("waylandNoteShown"), false).toBool()) return;
-  settings.setValue(QStringLiteral("waylandNoteShown"), true);
+  const QString shown = QStringLiteral("waylandNoteShown");
+  if (readUserSetting(kProductName, QStringLiteral("UI"), shown, false).toBool()) return;
+  writeUserSetting(kProductName, QStringLiteral("UI"), shown, true);
   auto* note = new QMessageBox(
       QMessageBox::Information, kProductName,
       QCoreApplication::translate("Startup",

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <new>
 
 #include "engine/config/text.h"
 #include "engine/platform/file_system.h"
@@ -180,11 +181,12 @@ bool ParseLiteral(JsonCursor& cursor, std::u16string_view literal) {
 }
 
 bool ParseObject(JsonCursor& cursor, JsonValue& value) {
-  value.kind = JsonObject;
   ++cursor.index;
   SkipSpace(cursor);
+  std::vector<JsonMember> members;
   if (!AtEnd(cursor) && Peek(cursor) == u'}') {
     ++cursor.index;
+    value = JsonValue::Object({});
     return true;
   }
   while (true) {
@@ -196,36 +198,97 @@ bool ParseObject(JsonCursor& cursor, JsonValue& value) {
     if (AtEnd(cursor) || Peek(cursor) != u':') return false;
     ++cursor.index;
     if (!ParseJsonValue(cursor, member.value)) return false;
-    value.members.push_back(std::move(member));
+    members.push_back(std::move(member));
     SkipSpace(cursor);
     if (AtEnd(cursor)) return false;
     const char16_t c = cursor.text[cursor.index++];
-    if (c == u'}') return true;
+    if (c == u'}') break;
     if (c != u',') return false;
   }
+  value = JsonValue::Object(std::move(members));
+  return true;
 }
 
 bool ParseArray(JsonCursor& cursor, JsonValue& value) {
-  value.kind = JsonArray;
   ++cursor.index;
   SkipSpace(cursor);
+  std::vector<JsonValue> items;
   if (!AtEnd(cursor) && Peek(cursor) == u']') {
     ++cursor.index;
+    value = JsonValue::Array({});
     return true;
   }
   while (true) {
     JsonValue item;
     if (!ParseJsonValue(cursor, item)) return false;
-    value.items.push_back(std::move(item));
+    items.push_back(std::move(item));
     SkipSpace(cursor);
     if (AtEnd(cursor)) return false;
     const char16_t c = cursor.text[cursor.index++];
-    if (c == u']') return true;
+    if (c == u']') break;
     if (c != u',') return false;
   }
+  value = JsonValue::Array(std::move(items));
+  return true;
+}
+
+template <typename Content>
+const Content& EmptyUnlessHeld(const std::unique_ptr<Content>* held) {
+  static const Content empty;
+  return held != nullptr && *held ? **held : empty;
 }
 
 }  // namespace
+
+JsonValue JsonValue::Bool(bool boolean) {
+  JsonValue value;
+  value.content_ = boolean;
+  return value;
+}
+
+JsonValue JsonValue::Number(double number) {
+  JsonValue value;
+  value.content_ = number;
+  return value;
+}
+
+JsonValue JsonValue::String(std::u16string text) {
+  JsonValue value;
+  value.content_.emplace<JsonString>(text.empty() ? nullptr : std::make_unique<std::u16string>(std::move(text)));
+  return value;
+}
+
+JsonValue JsonValue::Array(std::vector<JsonValue> items) {
+  JsonValue value;
+  value.content_.emplace<JsonArray>(items.empty() ? nullptr
+                                                  : std::make_unique<std::vector<JsonValue>>(std::move(items)));
+  return value;
+}
+
+JsonValue JsonValue::Object(std::vector<JsonMember> members) {
+  JsonValue value;
+  value.content_.emplace<JsonObject>(
+      members.empty() ? nullptr : std::make_unique<std::vector<JsonMember>>(std::move(members)));
+  return value;
+}
+
+bool JsonValue::boolean() const {
+  const bool* held = std::get_if<JsonBool>(&content_);
+  return held != nullptr && *held;
+}
+
+double JsonValue::number() const {
+  const double* held = std::get_if<JsonNumber>(&content_);
+  return held != nullptr ? *held : 0.0;
+}
+
+const std::u16string& JsonValue::text() const { return EmptyUnlessHeld(std::get_if<JsonString>(&content_)); }
+
+const std::vector<JsonValue>& JsonValue::items() const { return EmptyUnlessHeld(std::get_if<JsonArray>(&content_)); }
+
+const std::vector<JsonMember>& JsonValue::members() const {
+  return EmptyUnlessHeld(std::get_if<JsonObject>(&content_));
+}
 
 bool ParseJsonValue(JsonCursor& cursor, JsonValue& value) {
   value = JsonValue{};
@@ -240,46 +303,60 @@ bool ParseJsonValue(JsonCursor& cursor, JsonValue& value) {
       --cursor.depth;
       return ok;
     }
-    case u'"':
-      value.kind = JsonString;
-      return ParseString(cursor, value.text);
+    case u'"': {
+      std::u16string text;
+      if (!ParseString(cursor, text)) return false;
+      value = JsonValue::String(std::move(text));
+      return true;
+    }
     case u't':
-      value.kind = JsonBool;
-      value.boolean = true;
+      value = JsonValue::Bool(true);
       return ParseLiteral(cursor, u"true");
     case u'f':
-      value.kind = JsonBool;
+      value = JsonValue::Bool(false);
       return ParseLiteral(cursor, u"false");
     case u'n':
       return ParseLiteral(cursor, u"null");
-    default:
-      value.kind = JsonNumber;
-      return ParseNumber(cursor, value.number);
+    default: {
+      double number = 0;
+      if (!ParseNumber(cursor, number)) return false;
+      value = JsonValue::Number(number);
+      return true;
+    }
   }
 }
 
 bool ParseJsonDocument(std::u16string_view text, JsonValue& value) {
-  JsonCursor cursor{text, 0, 0};
-  if (!ParseJsonValue(cursor, value)) return false;
-  SkipSpace(cursor);
-  return AtEnd(cursor);
+  // A document too large for the memory left is as unusable as a broken one.
+  try {
+    JsonCursor cursor{text, 0, 0};
+    if (!ParseJsonValue(cursor, value)) return false;
+    SkipSpace(cursor);
+    return AtEnd(cursor);
+  } catch (const std::bad_alloc&) {
+    value = JsonValue{};
+    return false;
+  }
 }
 
 const JsonValue* FindMember(const JsonValue& object, std::u16string_view key) {
-  if (object.kind != JsonObject) return nullptr;
-  for (const JsonMember& member : object.members) {
+  for (const JsonMember& member : object.members()) {
     if (member.key == key) return &member.value;
   }
   return nullptr;
 }
 
 bool ReadTextFile(const std::u16string& path, std::u16string& text) {
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes)) return false;
-  std::string_view view(bytes);
-  if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
-  text = FromUtf8(view);
-  return true;
+  try {
+    std::string bytes;
+    if (!ReadFileBytes(path, kMaxJsonFileBytes, bytes)) return false;
+    std::string_view view(bytes);
+    if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
+    text = FromUtf8(view);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 }  // namespace virelo

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace virelo {
@@ -9,13 +11,30 @@ enum JsonKind : int { JsonNull = 0, JsonBool = 1, JsonNumber = 2, JsonString = 3
 
 struct JsonMember;
 
-struct JsonValue {
-  JsonKind kind = JsonNull;
-  bool boolean = false;
-  double number = 0;
-  std::u16string text;
-  std::vector<JsonValue> items;
-  std::vector<JsonMember> members;
+// One value of the tree, in 16 bytes: files are outside input, and a large array of small values
+// should cost little more than its text. Strings, arrays and objects keep their contents on the
+// heap (nothing for an empty one); asking a value for what its kind does not hold gives nothing.
+class JsonValue {
+ public:
+  JsonValue() = default;
+  static JsonValue Bool(bool boolean);
+  static JsonValue Number(double number);
+  static JsonValue String(std::u16string text);
+  static JsonValue Array(std::vector<JsonValue> items);
+  static JsonValue Object(std::vector<JsonMember> members);
+
+  JsonKind kind() const { return static_cast<JsonKind>(content_.index()); }
+  bool boolean() const;
+  double number() const;
+  const std::u16string& text() const;
+  const std::vector<JsonValue>& items() const;
+  const std::vector<JsonMember>& members() const;
+
+ private:
+  // The alternatives are in the order of JsonKind.
+  std::variant<std::monostate, bool, double, std::unique_ptr<std::u16string>, std::unique_ptr<std::vector<JsonValue>>,
+               std::unique_ptr<std::vector<JsonMember>>>
+      content_;
 };
 
 struct JsonMember {
@@ -32,6 +51,10 @@ struct JsonCursor {
 
 inline constexpr int kMaxJsonDepth = 512;
 
+// The largest JSON file read; anything larger counts as unreadable.
+inline constexpr size_t kMaxJsonFileBytes = 16 * 1024 * 1024;
+
+// False when the file cannot be read: missing, not a regular file, larger than kMaxJsonFileBytes.
 bool ReadTextFile(const std::u16string& path, std::u16string& text);
 bool ParseJsonValue(JsonCursor& cursor, JsonValue& value);
 bool ParseJsonDocument(std::u16string_view text, JsonValue& value);

@@ -11,17 +11,17 @@ namespace {
 
 void TakeBool(const JsonValue& document, std::u16string_view key, bool& field) {
   const JsonValue* value = FindMember(document, key);
-  if (value && value->kind == JsonBool) field = value->boolean;
+  if (value && value->kind() == JsonBool) field = value->boolean();
 }
 
 void TakeNumber(const JsonValue& document, std::u16string_view key, int high, int& field) {
   const JsonValue* value = FindMember(document, key);
-  if (value && value->kind == JsonNumber) field = std::clamp(TruncateToInt32(value->number), 0, high);
+  if (value && value->kind() == JsonNumber) field = std::clamp(TruncateToInt32(value->number()), 0, high);
 }
 
 void TakeString(const JsonValue& document, std::u16string_view key, bool allowEmpty, std::u16string& field) {
   const JsonValue* value = FindMember(document, key);
-  if (value && value->kind == JsonString && (allowEmpty || !value->text.empty())) field = value->text;
+  if (value && value->kind() == JsonString && (allowEmpty || !value->text().empty())) field = value->text();
 }
 
 void ParseToggleKey(EngineSettings& settings) {
@@ -35,12 +35,12 @@ void ParseToggleKey(EngineSettings& settings) {
 }  // namespace
 
 void ApplySettingsDocument(const JsonValue* document, EngineSettings& settings) {
-  if (document == nullptr || document->kind != JsonObject) {
+  if (document == nullptr || document->kind() != JsonObject) {
     settings = EngineSettings{};
   } else {
     const JsonValue& d = *document;
-    if (const JsonValue* color = FindMember(d, u"segmentColor"); color && color->kind == JsonString) {
-      ParseHexColor(color->text, settings.segmentColor);
+    if (const JsonValue* color = FindMember(d, u"segmentColor"); color && color->kind() == JsonString) {
+      ParseHexColor(color->text(), settings.segmentColor);
     }
     TakeString(d, u"toggleKey", true, settings.toggleKey);
     TakeNumber(d, u"sendDelay", 2000, settings.sendDelay);

@@ -1,4 +1,8 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/config/engine_config.h"
+#include "engine/core/control_api.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_requests.h"
 #include "engine/core/engine_state.h"
@@ -15,6 +19,18 @@
 #include "engine/wheel/wheel_drawing.h"
 
 namespace virelo {
+
+namespace {
+
+// An X client ends when its server goes away (Xlib and Qt's do): the engine stops its workers and
+// ends the process. No box can show without the display, so the reason goes to standard error.
+void EndWithTheDisplay() {
+  std::fputs("Virelo: połączenie z ekranem (serwerem X) zostało zerwane.\n", stderr);
+  OverlayEngineStop();
+  std::exit(1);
+}
+
+}  // namespace
 
 void LoadConfiguration() {
   EngineState& state = Engine();
@@ -60,8 +76,14 @@ bool EngineInit() {
   LoadConfiguration();
 
   AttachEventLoop(HubHandleMessage);
+  if (!OpenEngineDisplay()) {
+    // Without a display there is no hotkey to take, no wheel to show and no input to send.
+    ShowWarning(u"Virelo", u"Nie udało się połączyć z ekranem (serwerem X). Sprawdź zmienną DISPLAY.");
+    return false;
+  }
   StartRequestSocket(AnswerEngineRequest);
-  if (OpenEngineDisplay()) CreateEngineWindows();
+  CreateEngineWindows();
+  OnEngineDisplayLost(EndWithTheDisplay);
 
   if (!GrabHotkey(state.settings.toggleKeyName.vk, HubHotkey)) {
     ShowWarning(u"Virelo", u"Nie udało się zarejestrować globalnego skrótu '" + state.settings.toggleKey +

@@ -10,6 +10,8 @@ bool OpenEngineDisplay();
 // Destroys the engine's windows and what draws them and closes the connections; the engine then
 // runs on as without a display.
 void CloseEngineDisplay();
+// Called once, from the event loop, when the connection to the display breaks.
+void OnEngineDisplayLost(void (*handler)());
 // The main window (a message target, never mapped), the wheel window (588 x 460) and the
 // overlay window (100 x 100, click-through), all hidden, never focused, always on top when shown.
 void CreateEngineWindows();

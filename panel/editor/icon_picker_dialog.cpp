@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "panel/file_reading.h"
+
 namespace virelo {
 
 IconPickerDialog::IconPickerDialog(const QString& iconsDir, QWidget* parent)
@@ -31,7 +33,7 @@ IconPickerDialog::IconPickerDialog(const QString& iconsDir, QWidget* parent)
   std::sort(files.begin(), files.end(),
             [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
   for (const QFileInfo& file : files) {
-    auto* item = new QListWidgetItem(QIcon(QPixmap(file.absoluteFilePath())), file.baseName(), list_);
+    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(readImageFile(file.absoluteFilePath()))), file.baseName(), list_);
     item->setData(Qt::UserRole, QStringLiteral("icons/") + file.fileName());
   }
 

@@ -8,14 +8,11 @@
 #include <cmath>
 #include <limits>
 
-#include "panel/editor/read_file.h"
+#include "panel/file_reading.h"
 
 namespace virelo::panel {
 
 namespace {
-
-// Far beyond any wheels file a person writes; a larger one is not read into memory.
-constexpr qint64 kMaxFileBytes = 16 << 20;
 
 QString translated(const char* text) { return QCoreApplication::translate("WheelDocument", text); }
 
@@ -111,11 +108,10 @@ QList<Action> parseActions(const QJsonValue& actions) {
 }  // namespace
 
 bool WheelDocument::load(const QString& filePath, QString* error) {
-  QByteArray bytes;
-  if (!readRegularFile(filePath, kMaxFileBytes, bytes))
-    return fail(error, translated("Nie można otworzyć pliku %1").arg(filePath));
+  const std::optional<QByteArray> bytes = readRegularFile(filePath, kMaxTextFileBytes);
+  if (!bytes) return fail(error, translated("Nie można otworzyć pliku %1").arg(filePath));
   QJsonParseError parseError;
-  const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
+  const QJsonDocument json = QJsonDocument::fromJson(*bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError || !json.isObject())
     return fail(error, translated("Błąd JSON: %1").arg(parseError.errorString()));
 

@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -22,6 +21,7 @@
 #include "panel/editor/key_suggestions.h"
 #include "panel/editor/wheel_preview.h"
 #include "panel/product.h"
+#include "panel/user_settings.h"
 
 namespace virelo {
 
@@ -31,7 +31,10 @@ const QString kLastWheelFile = QStringLiteral("lastWheelFile");
 
 QString translated(const char* text) { return QCoreApplication::translate("WheelEditorPage", text); }
 
-QSettings userSettings() { return QSettings(kProductName, QStringLiteral("UI")); }
+QVariant lastWheelFile() { return readUserSetting(kProductName, QStringLiteral("UI"), kLastWheelFile); }
+void rememberWheelFile(const QString& path) {
+  writeUserSetting(kProductName, QStringLiteral("UI"), kLastWheelFile, path);
+}
 
 QLabel* caption(const QString& text) {
   auto* label = new QLabel(text);
@@ -75,7 +78,7 @@ WheelEditorPage::WheelEditorPage(QWidget* parent) : QWidget(parent) {
   body->addLayout(makePreviewColumn());
   layout->addLayout(body, 1);
 
-  const QString last = userSettings().value(kLastWheelFile).toString();
+  const QString last = lastWheelFile().toString();
   if (!last.isEmpty() && QFileInfo::exists(last)) loadFile(last);
 }
 
@@ -287,7 +290,7 @@ void WheelEditorPage::loadFile(const QString& path) {
   loaded_ = true;
   dirty_ = false;
   fileLabel_->setText(document_.path);
-  userSettings().setValue(kLastWheelFile, document_.path);
+  rememberWheelFile(document_.path);
   rebuildTree(0, document_.wheels.first().actions.isEmpty() ? -1 : 0);
 }
 
@@ -313,7 +316,7 @@ void WheelEditorPage::saveFile(bool saveAs) {
       showWarning(error);
       return;
     }
-    userSettings().setValue(kLastWheelFile, document_.path);
+    rememberWheelFile(document_.path);
   } else if (!document_.save(&error)) {
     showWarning(error);
     return;

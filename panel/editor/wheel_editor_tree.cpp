@@ -16,9 +16,9 @@
 #include <algorithm>
 
 #include "panel/editor/icon_picker_dialog.h"
-#include "panel/editor/read_file.h"
 #include "panel/editor/wheel_editor_page.h"
 #include "panel/editor/wheel_preview.h"
+#include "panel/file_reading.h"
 #include "panel/theme.h"
 
 namespace virelo {
@@ -27,18 +27,10 @@ namespace {
 
 constexpr int kWheelRole = Qt::UserRole;
 constexpr int kActionRole = Qt::UserRole + 1;
-// An icon is a small picture; a larger file is not read into memory.
-constexpr qint64 kMaxIconBytes = 4 << 20;
-
 QString translated(const char* text) { return QCoreApplication::translate("WheelEditorPage", text); }
 
 // The picture of an icon file, or none when it cannot be read or decoded.
-QPixmap iconPicture(const QString& path) {
-  QByteArray bytes;
-  QPixmap picture;
-  if (readRegularFile(path, kMaxIconBytes, bytes)) picture.loadFromData(bytes);
-  return picture;
-}
+QPixmap iconPicture(const QString& path) { return QPixmap::fromImage(readImageFile(path)); }
 
 QString actionLabel(const panel::Action& action) {
   return action.name.isEmpty() ? translated("(bez nazwy)") : action.name;

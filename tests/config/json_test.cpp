@@ -104,9 +104,9 @@ TEST(ParseJsonDocument, NumbersDoNotDependOnTheProcessLocale) {
   std::setlocale(LC_ALL, "C");
   unsetenv("LOCPATH");
   ASSERT_TRUE(parsed);
-  ASSERT_EQ(value.items.size(), 3u);
-  EXPECT_EQ(value.items[0].number, 0.5);
-  EXPECT_EQ(value.items[1].number, 1);
+  ASSERT_EQ(value.items().size(), 3u);
+  EXPECT_EQ(value.items()[0].number(), 0.5);
+  EXPECT_EQ(value.items()[1].number(), 1);
 }
 
 TEST(ParseJsonDocument, Strings) {
@@ -145,14 +145,14 @@ TEST(ParseJsonValue, LeavesTheCursorAfterTheValue) {
   JsonValue value;
   ASSERT_TRUE(ParseJsonValue(cursor, value));
   EXPECT_EQ(cursor.index, 5u);
-  EXPECT_EQ(value.kind, JsonArray);
+  EXPECT_EQ(value.kind(), JsonArray);
 }
 
 TEST(FindMember, ReturnsTheFirstExactMatchOfAnObject) {
   JsonValue value;
   ASSERT_TRUE(ParseJsonDocument(u"{\"Key\":1,\"key\":2,\"key\":3,\"keys\":4}", value));
   ASSERT_NE(FindMember(value, u"key"), nullptr);
-  EXPECT_EQ(FindMember(value, u"key")->number, 2);
+  EXPECT_EQ(FindMember(value, u"key")->number(), 2);
   EXPECT_EQ(FindMember(value, u"KEY"), nullptr);
   EXPECT_EQ(FindMember(value, u"ke"), nullptr);
   ASSERT_TRUE(ParseJsonDocument(u"[{\"key\":1}]", value));

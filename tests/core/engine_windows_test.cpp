@@ -2,8 +2,10 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/control_api.h"
+#include "engine/core/warning.h"
 #include "engine/platform/windows.h"
 #include "tests/support/engine_fixture.h"
 
@@ -84,13 +86,25 @@ TEST_F(EngineWindowsTest, AStartedEngineIsNeverStartedAgainAndItsStopFreesTheWin
   EXPECT_TRUE(OverlayIsWheelVisible());
 }
 
-TEST_F(EngineWindowsTest, WithoutADisplayTheEngineStillRuns) {
-  test::ScopedDisplay nowhere(":99999");
-  ASSERT_TRUE(OverlayEngineStart());
-  EXPECT_EQ(OverlayWheelCount(), 1);
-  OverlayToggleWheel();
-  EXPECT_TRUE(OverlayIsWheelVisible());
+std::vector<std::u16string> warnings;
+
+TEST_F(EngineWindowsTest, WithoutADisplayTheEngineSaysSoAndDoesNotStart) {
+  OverlaySetWarningHandler([](const char16_t*, const char16_t* text) { warnings.emplace_back(text); });
+  for (const char* display : {":99999", ""}) {
+    warnings.clear();
+    test::ScopedDisplay nowhere(display);
+    EXPECT_FALSE(OverlayEngineStart()) << display;
+    // The files are read all the same; only what needs the display is left out.
+    EXPECT_EQ(OverlayWheelCount(), 1) << display;
+    EXPECT_EQ(warnings, std::vector<std::u16string>{
+                            u"Nie udało się połączyć z ekranem (serwerem X). Sprawdź zmienną DISPLAY."})
+        << display;
+  }
   OverlayEngineStop();
+  OverlaySetWarningHandler(nullptr);
+  // With the display there, a later start succeeds.
+  EXPECT_TRUE(OverlayEngineStart());
+  EXPECT_EQ(client_.WindowsOfClass("RadialOverlayWheel").size(), 1u);
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "engine/config/text.h"
 #include "tests/support/files.h"
@@ -120,6 +124,26 @@ TEST_F(LocateTest, AnExplicitPathThatDoesNotLoadFallsThroughToTheProgramFolder) 
   EXPECT_EQ(Located(), "program/libtobii_stream_engine.so");
   search_.explicitPath = FromUtf8(Path("other/missing.so"));
   EXPECT_EQ(Located(), "program/libtobii_stream_engine.so");
+}
+
+TEST_F(LocateTest, AnExplicitPathToSomethingElseThanAFileIsPassedOverAtOnce) {
+  Install("program");
+  ASSERT_EQ(mkfifo(Path("other/fifo.so").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Path("other/zero.so"));
+  fs::create_directory(Path("other/folder.so"));
+  for (const char* special : {"other/fifo.so", "other/zero.so", "other/folder.so"}) {
+    search_.explicitPath = FromUtf8(Path(special));
+    // Run aside, on its own copy, so that a load that waits for ever fails the test instead of
+    // never ending it.
+    auto located = std::make_shared<std::promise<std::u16string>>();
+    std::thread([search = search_, located] {
+      const std::optional<GazeLibrary> library = LocateGazeLibrary(search);
+      located->set_value(library ? library->path : u"none");
+    }).detach();
+    std::future<std::u16string> result = located->get_future();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready) << special;
+    EXPECT_EQ(ToUtf8(result.get()), Path("program/libtobii_stream_engine.so")) << special;
+  }
 }
 
 TEST_F(LocateTest, ALibraryLackingANeededFunctionDoesNotStopTheSearch) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <chrono>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -16,6 +17,11 @@ class FeedServer : public QObject {
 
   QString address() const;
   void answer(int status, const QByteArray& body);
+  // Answers with a document of size bytes, head and then spaces, made as it is sent; with its
+  // length announced or sent until the connection closes.
+  void answerStreaming(const QByteArray& head, qint64 size, bool announceLength);
+  // Answers with body, one byte every interval.
+  void answerSlowly(const QByteArray& body, std::chrono::milliseconds interval);
   // Requests wait unanswered until release().
   void hold() { holding_ = true; }
   void release();
@@ -23,15 +29,25 @@ class FeedServer : public QObject {
   void close() { server_.close(); }
 
   int requests() const { return requests_; }
+  // Bytes of answer bodies written to the network so far.
+  qint64 bodyBytesSent() const { return bodyBytesSent_; }
   int openConnections() const;
 
  private:
   void serve(QTcpSocket* socket);
   void reply(QTcpSocket* socket);
+  void stream(QTcpSocket* socket);
+  void trickle(QTcpSocket* socket);
 
+  enum class Mode { Whole, Streaming, Slowly };
   QTcpServer server_;
+  Mode mode_ = Mode::Whole;
   int status_ = 200;
   QByteArray body_;
+  qint64 size_ = 0;
+  bool announceLength_ = true;
+  std::chrono::milliseconds interval_{0};
+  qint64 bodyBytesSent_ = 0;
   bool holding_ = false;
   int requests_ = 0;
   QList<QPointer<QTcpSocket>> connections_;

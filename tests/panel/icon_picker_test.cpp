@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
@@ -10,6 +13,7 @@
 
 #include "panel/editor/icon_picker_dialog.h"
 #include "tests/panel/panel_test_main.h"
+#include "tests/support/image_bombs.h"
 
 namespace virelo {
 
@@ -87,6 +91,30 @@ class IconPickerTest : public QObject {
         {QStringLiteral("arrow"), QStringLiteral("icons/arrow.left.png"), true},
         {QStringLiteral("broken"), QStringLiteral("icons/broken.png"), false},
         {QStringLiteral("c"), QStringLiteral("icons/c.png"), true},
+    };
+    QCOMPARE(Items(dialog), expected);
+  }
+
+  void filesThatAreNoSmallPicturesShowNone() {
+    WritePng(icons_ + QStringLiteral("/ok.png"));
+    QVERIFY(mkfifo(QFile::encodeName(icons_ + QStringLiteral("/fifo.png")).constData(), 0600) == 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), icons_ + QStringLiteral("/zero.png")));
+    const std::string bomb = test::PngHeader(60000, 60000);
+    WriteBytes(icons_ + QStringLiteral("/bomb.png"), QByteArray(bomb.data(), static_cast<qsizetype>(bomb.size())));
+    const std::string wide = test::PngImage(4097, 1);
+    WriteBytes(icons_ + QStringLiteral("/wide.png"), QByteArray(wide.data(), static_cast<qsizetype>(wide.size())));
+    QElapsedTimer clock;
+    clock.start();
+    IconPickerDialog dialog(icons_);
+    QVERIFY(clock.elapsed() < 10000);
+    // A FIFO is not offered; a link to a device and pictures too large to be icons are offered
+    // without a picture.
+    const QList<Shown> expected = {
+        {QStringLiteral("(bez ikony)"), QString(), false},
+        {QStringLiteral("bomb"), QStringLiteral("icons/bomb.png"), false},
+        {QStringLiteral("ok"), QStringLiteral("icons/ok.png"), true},
+        {QStringLiteral("wide"), QStringLiteral("icons/wide.png"), false},
+        {QStringLiteral("zero"), QStringLiteral("icons/zero.png"), false},
     };
     QCOMPARE(Items(dialog), expected);
   }

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,10 +8,12 @@
 
 #include <xcb/xcb.h>
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +157,48 @@ class Desktop {
 
 QString Program() { return QStringLiteral(VIRELO_PROGRAM_FOLDER "/virelo"); }
 
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+// A folder as another user might have left it; false when this user may not do that (not root).
+bool MakeFolder(const QString& path, mode_t mode, uid_t owner = getuid()) {
+  const QByteArray name = QFile::encodeName(path);
+  return mkdir(name.constData(), mode) == 0 && chmod(name.constData(), mode) == 0 &&
+         (owner == getuid() || chown(name.constData(), owner, owner) == 0);
+}
+
+// A process environment without a runtime folder of the session, with its own temporary folder
+// in which Qt's fallback runtime folder belongs to another user.
+class NoRuntimeFolder {
+ public:
+  NoRuntimeFolder()
+      : session_(qgetenv("XDG_RUNTIME_DIR")), temporary_(qgetenv("TMPDIR")), current_(QDir::currentPath()) {
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(folder_.path()));
+    const passwd* user = getpwuid(getuid());
+    taken_ = user != nullptr && MakeFolder(QDir::tempPath() + QStringLiteral("/runtime-") +
+                                               QString::fromLocal8Bit(user->pw_name),
+                                           0700, kOtherUser);
+  }
+  ~NoRuntimeFolder() {
+    QDir::setCurrent(current_);
+    qputenv("XDG_RUNTIME_DIR", session_);
+    if (temporary_.isNull()) {
+      qunsetenv("TMPDIR");
+    } else {
+      qputenv("TMPDIR", temporary_);
+    }
+  }
+  // Whether Qt's fallback could be given to another user.
+  bool taken() const { return taken_; }
+  QString ownFolder() const { return folder_.path() + QStringLiteral("/virelo-") + QString::number(getuid()); }
+
+ private:
+  QByteArray session_, temporary_;
+  QString current_;
+  QTemporaryDir folder_;
+  bool taken_ = false;
+};
+
 }  // namespace
 
 class SingleCopyTest : public QObject {
@@ -169,6 +214,79 @@ class SingleCopyTest : public QObject {
     QCOMPARE(SingleInstanceLock(QStringLiteral("SomethingElse")).state(), State::Acquired);
     first.reset();
     QCOMPARE(SingleInstanceLock(kLockName).state(), State::Acquired);
+  }
+
+  void theLockAlwaysLivesInAPrivateFolder_data() {
+    QTest::addColumn<QString>("session");  // XDG_RUNTIME_DIR: unset, or a folder of that kind
+    QTest::addColumn<QString>("own");      // what is found where our own folder goes
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("inOwnFolder");
+    QTest::newRow("the session's folder") << "private" << "missing" << int(State::Acquired) << false;
+    QTest::newRow("no session folder") << "unset" << "missing" << int(State::Acquired) << true;
+    QTest::newRow("a session folder of another user") << "other user's" << "missing" << int(State::Acquired) << true;
+    QTest::newRow("a session folder others may enter") << "open" << "missing" << int(State::Acquired) << true;
+    QTest::newRow("a relative session folder") << "relative" << "missing" << int(State::Acquired) << true;
+    QTest::newRow("our folder made before") << "unset" << "private" << int(State::Acquired) << true;
+    QTest::newRow("our folder made by another user") << "unset" << "other user's" << int(State::Unavailable) << true;
+    QTest::newRow("our folder open to others") << "unset" << "open" << int(State::Unavailable) << true;
+    QTest::newRow("our folder a link to a private one") << "unset" << "link" << int(State::Unavailable) << true;
+  }
+  void theLockAlwaysLivesInAPrivateFolder() {
+    QFETCH(QString, session);
+    QFETCH(QString, own);
+    QFETCH(int, state);
+    QFETCH(bool, inOwnFolder);
+    NoRuntimeFolder environment;
+    if (!environment.taken()) QSKIP("making folders of another user takes root");
+    const QString sessionFolder = QDir::tempPath() + QStringLiteral("/session");
+    if (session == u"private") QVERIFY(MakeFolder(sessionFolder, 0700));
+    if (session == u"other user's") QVERIFY(MakeFolder(sessionFolder, 0700, kOtherUser));
+    if (session == u"open") QVERIFY(MakeFolder(sessionFolder, 0755));
+    if (session == u"relative") QVERIFY(QDir::setCurrent(QDir::tempPath()) && MakeFolder(sessionFolder, 0700));
+    if (session != u"unset") {
+      qputenv("XDG_RUNTIME_DIR", session == u"relative" ? QByteArray("session") : QFile::encodeName(sessionFolder));
+    }
+    const QString ownFolder = environment.ownFolder();
+    if (own == u"private") QVERIFY(MakeFolder(ownFolder, 0700));
+    if (own == u"other user's") QVERIFY(MakeFolder(ownFolder, 0700, kOtherUser));
+    if (own == u"open") QVERIFY(MakeFolder(ownFolder, 0777));
+    if (own == u"link") QVERIFY(MakeFolder(sessionFolder, 0700) && QFile::link(sessionFolder, ownFolder));
+
+    const SingleInstanceLock lock(kLockName);
+    QCOMPARE(int(lock.state()), state);
+    QCOMPARE(lock.folder(), inOwnFolder ? ownFolder : sessionFolder);
+    if (lock.state() == State::Acquired) {
+      struct stat facts;
+      QCOMPARE(lstat(QFile::encodeName(lock.folder()).constData(), &facts), 0);
+      QVERIFY(S_ISDIR(facts.st_mode));
+      QCOMPARE(facts.st_uid, getuid());
+      QCOMPARE(facts.st_mode & 0777, mode_t{0700});
+      // A second lock in the same environment finds the first.
+      QCOMPARE(SingleInstanceLock(kLockName).state(), State::HeldElsewhere);
+    }
+  }
+
+  void withoutAPrivateFolderThePanelRefusesToStart() {
+    NoRuntimeFolder environment;
+    if (!environment.taken()) QSKIP("making folders of another user takes root");
+    QVERIFY(MakeFolder(environment.ownFolder(), 0700, kOtherUser));
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    const int exitCode = RunPanel({{[] { return !VisibleMessageBoxes().isEmpty(); },
+                                    [&] {
+                                      QMessageBox* box = VisibleMessageBoxes().first();
+                                      text = box->text();
+                                      icon = box->icon();
+                                      box->button(QMessageBox::Ok)->click();
+                                    }}});
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(text, QStringLiteral("Virelo nie może się uruchomić: w folderze %1 nie da się założyć blokady, która "
+                                  "pilnuje, by program działał tylko raz. Folder musi należeć do tego użytkownika "
+                                  "i być dostępny tylko dla niego.")
+                       .arg(environment.ownFolder()));
+    QCOMPARE(OverlayWheelCount(), 0);
+    QVERIFY(!QFile::exists(ProgramFile(QStringLiteral("config.json"))));
   }
 
   void theLockIsAPrivateFileInTheUsersRuntimeFolder() {
@@ -219,7 +337,18 @@ class SingleCopyTest : public QObject {
     QVERIFY(!QFile::exists(ProgramFile(QStringLiteral("config.json"))));
   }
 
+  void theProgramRunsOnceWhileItsFirstCopyGoesOn_data() {
+    QTest::addColumn<bool>("runtimeFolder");
+    QTest::newRow("with the session's runtime folder") << true;
+    QTest::newRow("without one, Qt's own taken by another user") << false;
+  }
   void theProgramRunsOnceWhileItsFirstCopyGoesOn() {
+    QFETCH(bool, runtimeFolder);
+    std::optional<NoRuntimeFolder> environment;
+    if (!runtimeFolder) {
+      environment.emplace();
+      if (!environment->taken()) QSKIP("making folders of another user takes root");
+    }
     Desktop desktop;
     QProcess first, second;
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);

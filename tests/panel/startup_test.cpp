@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
@@ -127,6 +128,27 @@ class StartupTest : public QObject {
     QCOMPARE(qApp->styleSheet(), QStringLiteral("#Card { border: 1px solid #185FA5; }"));
     QCOMPARE(checked, QStringLiteral("Fluent (jasny)"));
     QCOMPARE(StoredTheme(), QStringLiteral("aurora"));
+  }
+
+  void withoutAHomeFolderTheSettingsAreNotWritten() {
+    qunsetenv("HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    // Where Qt would put them: it takes a missing home folder for the root folder.
+    const QString unwanted = QDir::homePath() + QStringLiteral("/.config/Virelo");
+    QVERIFY2(!QFileInfo::exists(unwanted), qPrintable(unwanted + " is there before the test"));
+    WriteProgramFile(QStringLiteral("themes/neon.qss"), "#Card { border: 1px solid #39D5C9; }");
+    QString sheet;
+    const int exitCode = RunPanel({{ShownMainWindow, [&] {
+                                      for (QRadioButton* radio : ShownMainWindow()->findChildren<QRadioButton*>()) {
+                                        if (radio->text() == u"Neon (gaming)") radio->click();
+                                      }
+                                      sheet = qApp->styleSheet();
+                                      QuitFromTray();
+                                    }}});
+    QCOMPARE(exitCode, 0);
+    // The choice holds for this run, and nothing was written anywhere.
+    QCOMPARE(sheet, QStringLiteral("#Card { border: 1px solid #39D5C9; }"));
+    QVERIFY(!QFileInfo::exists(unwanted));
   }
 
   void aTakenToggleKeyIsReportedInAWarningBoxBeforeTheWindowOpens() {

@@ -1,4 +1,8 @@
+#include <sys/resource.h>
+
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -51,6 +55,21 @@ class Browser : public QObject {
 };
 
 UpdateCheckResult LastResult(const QSignalSpy& spy) { return spy.last().first().value<UpdateCheckResult>(); }
+
+// One release with these attributes on its enclosure.
+QByteArray Release(const QByteArray& attributes) {
+  return Items("<item><enclosure url=\"https://example.invalid/virelo.tar.gz\" " + attributes + "/></item>");
+}
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A check over a feed that must end soon, in bounded memory, whatever the feed holds.
+constexpr double kFewSeconds = 10;
+constexpr long kGrowthKilobytes = 64 * 1024;
 
 }  // namespace
 
@@ -197,6 +216,123 @@ class UpdateCheckerTest : public QObject {
     const QString shown = box->text() + '\n' + box->informativeText();
     QVERIFY2(shown.contains(says), qPrintable(shown));
     QCOMPARE(box->icon(), outcome == int(Outcome::Failed) ? QMessageBox::Warning : QMessageBox::Information);
+  }
+
+  void feedTextsAreShownAsTheyAreAndOnlyShortVersionsCount_data() {
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("neverSays");
+    const QByteArray longest = "1.0.0-" + QByteArray(58, 'a');
+    QTest::newRow("a short version holding a link")
+        << Release("sparkle:version=\"1.0\" sparkle:shortVersionString=\"&lt;a "
+                   "href=&quot;file:///usr/bin/xterm&quot;&gt;kliknij&lt;/a&gt;\"")
+        << int(Outcome::Newer) << "Dostępna jest nowa wersja 1.0 (zainstalowana: 0.9.0)." << "kliknij";
+    QTest::newRow("a version in markup")
+        << Release("sparkle:version=\"&lt;b&gt;2.0&lt;/b&gt;\"") << int(Outcome::Failed)
+        << "nie podaje żadnej wersji" << "<b>";
+    QTest::newRow("a version of 64 characters")
+        << Release("sparkle:version=\"" + longest + "\"") << int(Outcome::Newer) << QString::fromLatin1(longest)
+        << "";
+    QTest::newRow("a version of 65 characters")
+        << Release("sparkle:version=\"" + longest + "a\" sparkle:shortVersionString=\"1.0\"") << int(Outcome::Failed)
+        << "nie podaje żadnej wersji" << "aaaa";
+    QTest::newRow("a version of 900 kB") << Release("sparkle:version=\"1." + QByteArray(900 * 1024, '1') + "\"")
+                                         << int(Outcome::Failed) << "nie podaje żadnej wersji" << "1111";
+    QTest::newRow("markup in the address")
+        << Items("<item><sparkle:version>1.0</sparkle:version><link>https://example.invalid/"
+                 "%3Cb%3Ebold%3C/b%3E</link></item>")
+        << int(Outcome::Newer) << "https://example.invalid/" << "";
+  }
+  void feedTextsAreShownAsTheyAreAndOnlyShortVersionsCount() {
+    QFETCH(QByteArray, feed);
+    QFETCH(int, outcome);
+    QFETCH(QString, says);
+    QFETCH(QString, neverSays);
+    FeedServer server;
+    server.answer(200, feed);
+    checker_->setFeedAddress(server.address());
+    QSignalSpy finished(&*checker_, &UpdateChecker::checkFinished);
+    QElapsedTimer clock;
+    clock.start();
+    checker_->checkWithUi(nullptr);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(int(LastResult(finished).outcome), outcome);
+    QTRY_COMPARE(VisibleMessageBoxes().size(), 1);
+    QVERIFY(clock.elapsed() < kFewSeconds * 1000);
+    const QMessageBox* box = VisibleMessageBoxes().first();
+    QVERIFY2(box->text().contains(says), qPrintable(box->text()));
+    if (!neverSays.isEmpty()) QVERIFY2(!box->text().contains(neverSays), qPrintable(box->text()));
+    // Whatever the feed says is shown as text, never as markup that could carry links.
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+      if (!label->text().isEmpty()) QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+  }
+
+  void feedsPastOneMegabyteAreCutOff_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("streamed");
+    QTest::addColumn<bool>("announced");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("says");
+    constexpr int kMegabyte = 1024 * 1024;
+    QTest::newRow("just under 1 MB") << kMegabyte - 1 << false << true << int(Outcome::Newer) << "0.10.0";
+    QTest::newRow("a version of 5 MB") << 5 * kMegabyte << false << true << int(Outcome::Failed) << "za duży";
+    QTest::newRow("300 MB, length announced") << 300 * kMegabyte << true << true << int(Outcome::Failed)
+                                              << "za duży";
+    QTest::newRow("300 MB, length not announced") << 300 * kMegabyte << true << false << int(Outcome::Failed)
+                                                  << "za duży";
+  }
+  void feedsPastOneMegabyteAreCutOff() {
+    QFETCH(int, size);
+    QFETCH(bool, streamed);
+    QFETCH(bool, announced);
+    QFETCH(int, outcome);
+    QFETCH(QString, says);
+    FeedServer server;
+    const QByteArray feed = Feed({"0.10.0"});
+    if (streamed) {
+      server.answerStreaming(feed, size, announced);
+    } else if (outcome == int(Outcome::Failed)) {
+      server.answer(200, Release("sparkle:version=\"1." + QByteArray(size, '1') + "\""));
+    } else {
+      server.answer(200, feed + QByteArray(size - feed.size(), ' '));
+    }
+    checker_->setFeedAddress(server.address());
+    QSignalSpy finished(&*checker_, &UpdateChecker::checkFinished);
+    const long peakBefore = PeakKilobytes();
+    QElapsedTimer clock;
+    clock.start();
+    checker_->checkWithUi(nullptr);
+    QVERIFY(finished.wait(30000));
+    QVERIFY(clock.elapsed() < kFewSeconds * 1000);
+    const UpdateCheckResult result = LastResult(finished);
+    QCOMPARE(int(result.outcome), outcome);
+    QTRY_COMPARE(VisibleMessageBoxes().size(), 1);
+    QVERIFY2(VisibleMessageBoxes().first()->text().contains(says), qPrintable(VisibleMessageBoxes().first()->text()));
+    QVERIFY(PeakKilobytes() - peakBefore < kGrowthKilobytes);
+    // The download stopped soon after the limit.
+    if (streamed) QVERIFY(server.bodyBytesSent() < 32 * 1024 * 1024);
+  }
+
+  void aFeedThatTricklesInFailsAfterThirtySeconds() {
+    FeedServer server;
+    // Each byte comes before any wait for the next one could give up.
+    server.answerSlowly(Feed({"1.0.0"}), std::chrono::seconds(1));
+    checker_->setFeedAddress(server.address());
+    QSignalSpy finished(&*checker_, &UpdateChecker::checkFinished);
+    QElapsedTimer clock;
+    clock.start();
+    checker_->checkWithUi(nullptr);
+    QVERIFY(finished.wait(60000));
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 29000 && elapsed < 40000, qPrintable(QString::number(elapsed)));
+    const UpdateCheckResult result = LastResult(finished);
+    QCOMPARE(result.outcome, Outcome::Failed);
+    QVERIFY2(result.error.contains(QStringLiteral("nie odpowiedział na czas")), qPrintable(result.error));
+    QTRY_VERIFY(!VisibleMessageBoxes().isEmpty());
+    QTRY_COMPARE(server.openConnections(), 0);
   }
 
   void withoutAFeedAddressCheckingIsOff() {

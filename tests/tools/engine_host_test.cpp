@@ -8,8 +8,12 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 #include <thread>
 
+#include "tests/support/bounded_run.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_test_client.h"
@@ -74,6 +78,64 @@ TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
   if (exitCode != -1) pid = -1;
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(WaitFor([&] { return client.GrabKey(x); }));
+}
+
+// A program folder of its own with the engine and its library, threads switched off.
+class EngineProgram {
+ public:
+  EngineProgram() {
+    for (const char* file : {"virelo-engine", "libvirelo-engine.so"}) {
+      fs::copy_file(fs::path(VIRELO_PROGRAM_FOLDER) / file, fs::path(folder_.path()) / file);
+    }
+    virelo::test::WriteFile(folder_.path() + "/config.json", "{\"gazeEnabled\":false,\"voiceEnabled\":false}");
+  }
+  std::string program() const { return folder_.path() + "/virelo-engine"; }
+
+ private:
+  virelo::test::TempFolder folder_;
+};
+
+// DISPLAY unset is refused before the engine starts (FirstRun); these name a display that is not there.
+TEST(EngineHost, WithoutADisplayItSaysSoAndExits) {
+  EngineProgram engine;
+  virelo::test::XvfbServer xvfb;
+  const struct {
+    const char* name;
+    std::vector<std::string> command;
+  } environments[] = {
+      {"DISPLAY naming no server", {"env", "DISPLAY=:99999", engine.program()}},
+      {"DISPLAY naming a screen the server lacks", {"env", "DISPLAY=" + xvfb.display() + ".7", engine.program()}},
+  };
+  for (const auto& environment : environments) {
+    const virelo::test::BoundedRun run = virelo::test::RunBounded(environment.command, 1024, 30s);
+    EXPECT_FALSE(run.timedOut) << environment.name;
+    EXPECT_LT(run.seconds, 10) << environment.name;
+    EXPECT_EQ(run.exitCode, 1) << environment.name;
+    EXPECT_EQ(run.output, "Virelo: Nie udało się połączyć z ekranem (serwerem X). Sprawdź zmienną DISPLAY.\n")
+        << environment.name;
+  }
+}
+
+TEST(EngineHost, EndsWhenTheDisplayGoesAway) {
+  EngineProgram engine;
+  std::optional<virelo::test::XvfbServer> xvfb(std::in_place);
+  virelo::test::ScopedDisplay display(*xvfb);
+  const std::string program = engine.program();
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  // An assertion that ends the test early must not leave the engine running.
+  const std::unique_ptr<pid_t, void (*)(pid_t*)> running(&pid, [](pid_t* left) {
+    if (*left != -1 && kill(*left, SIGKILL) == 0) waitpid(*left, nullptr, 0);
+  });
+  {
+    virelo::test::XTestClient client(xvfb->display());
+    ASSERT_TRUE(WaitFor([&] { return client.WindowsOfClass("RadialOverlayWheel").size() == 1; }));
+  }
+  xvfb.reset();
+  const int exitCode = WaitForExit(pid);
+  if (exitCode != -1) pid = -1;
+  EXPECT_EQ(exitCode, 1);
 }
 
 }  // namespace

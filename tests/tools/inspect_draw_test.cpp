@@ -1,6 +1,7 @@
 // virelo-inspect draw, run as users run it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/config/text.h"
@@ -54,6 +55,7 @@ TEST_F(InspectDrawTest, RefusesWhatItCannotDo) {
   } cases[] = {
       {"'" + Out() + "' --wheel 1", 1, "no wheel 1: the configuration has 1\n"},
       {"'/nonexistent/folder/out.png'", 2, "unwritable\n"},
+      {"/dev/full", 2, "unwritable\n"},
       {"'" + Out() + "' --segment", 64, ""},
       {"'" + Out() + "' --segment x", 64, ""},
       {"'" + Out() + "' --cursor '1;2'", 64, ""},
@@ -70,6 +72,23 @@ TEST_F(InspectDrawTest, RefusesWhatItCannotDo) {
     }
   }
   EXPECT_EQ(test::ReadFile(Out()), "<missing>");
+}
+
+TEST_F(InspectDrawTest, AFailedWriteLeavesThePreviousPictureWhole) {
+  test::WriteFile(Out(), "the previous picture");
+  // A file size limit makes the write fail part-way, as a full disk does.
+  const DrawRun run = test::RunCommand("trap '' XFSZ; ulimit -f 4; exec " + std::string(VIRELO_PROGRAM_FOLDER) +
+                                       "/virelo-inspect draw " + Folder() + " '" + Out() + "' 2>&1");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.output, "unwritable\n");
+  EXPECT_EQ(test::ReadFile(Out()), "the previous picture");
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".virelo-"), std::string::npos) << entry.path();
+  }
+
+  ASSERT_EQ(Draw(Folder() + " '" + Out() + "'").exitCode, 0);
+  Image picture;
+  EXPECT_TRUE(LoadImageFile(FromUtf8(Out()), picture));
 }
 
 }  // namespace

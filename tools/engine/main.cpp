@@ -1,4 +1,5 @@
-// virelo-engine: the overlay engine without the control panel, until SIGINT or SIGTERM.
+// virelo-engine: the overlay engine without the control panel, until SIGINT or SIGTERM, or until
+// the display goes away. Exits 1 when the engine cannot start (it says why on standard error).
 #include <glib-unix.h>
 #include <glib.h>
 #include <signal.h>
@@ -26,7 +27,11 @@ int main(int argc, char** argv) {
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   g_unix_signal_add(SIGINT, Quit, loop);
   g_unix_signal_add(SIGTERM, Quit, loop);
-  OverlayEngineStart();
+  if (!OverlayEngineStart()) {
+    OverlayEngineStop();
+    g_main_loop_unref(loop);
+    return 1;
+  }
   std::puts("virelo-engine running");
   std::fflush(stdout);
   g_main_loop_run(loop);

@@ -8,26 +8,26 @@ namespace virelo::inspect {
 namespace {
 
 void AppendValue(std::string& out, const JsonValue& value) {
-  switch (value.kind) {
+  switch (value.kind()) {
     case JsonNull: out += "null"; break;
-    case JsonBool: out += value.boolean ? "true" : "false"; break;
-    case JsonNumber: out += FormatNumber(value.number); break;
-    case JsonString: out += QuoteString(value.text); break;
+    case JsonBool: out += value.boolean() ? "true" : "false"; break;
+    case JsonNumber: out += FormatNumber(value.number()); break;
+    case JsonString: out += QuoteString(value.text()); break;
     case JsonArray:
       out += '[';
-      for (size_t i = 0; i < value.items.size(); ++i) {
+      for (size_t i = 0; i < value.items().size(); ++i) {
         if (i > 0) out += ',';
-        AppendValue(out, value.items[i]);
+        AppendValue(out, value.items()[i]);
       }
       out += ']';
       break;
     case JsonObject:
       out += '{';
-      for (size_t i = 0; i < value.members.size(); ++i) {
+      for (size_t i = 0; i < value.members().size(); ++i) {
         if (i > 0) out += ',';
-        out += QuoteString(value.members[i].key);
+        out += QuoteString(value.members()[i].key);
         out += ':';
-        AppendValue(out, value.members[i].value);
+        AppendValue(out, value.members()[i].value);
       }
       out += '}';
       break;

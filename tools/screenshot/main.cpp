@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "engine/core/control_api.h"
+#include "panel/file_reading.h"
 #include "panel/main_window.h"
 #include "panel/product.h"
 #include "panel/program_folder.h"
@@ -28,7 +29,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   app.setApplicationName(virelo::kProductName);
-  app.setWindowIcon(QIcon(virelo::programFolder() + QStringLiteral("/virelo.ico")));
+  app.setWindowIcon(virelo::readIconFile(virelo::programFolder() + QStringLiteral("/virelo.ico")));
   virelo::applyTheme(args[1]);
   OverlayEngineStart();
 

@@ -9,6 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "engine/config/text.h"
@@ -37,6 +41,36 @@ bool MoveIntoPlaceWithoutReplacing(const std::string& from, const std::string& t
   return true;
 }
 
+// The process's file mode mask. Read from the kernel's status instead of set and put back, which
+// would give threads creating files at that moment a mask of 0.
+mode_t CurrentUmask() {
+  FILE* status = std::fopen("/proc/self/status", "re");
+  if (status == nullptr) return 022;
+  char line[256];
+  unsigned mask = 022;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+  }
+  std::fclose(status);
+  return static_cast<mode_t>(mask & 0777);
+}
+
+// A complete file holding bytes in the folder of path, under a temporary name that is returned;
+// nothing is left behind when it cannot be made whole.
+std::optional<std::string> WriteBeside(const std::u16string& path, std::string_view bytes) {
+  std::string temporary = ToUtf8(JoinPath(FolderOfPath(path), u".virelo-XXXXXX"));
+  // Close-on-exec, so that a program started meanwhile (an Open step) does not inherit it.
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  bool complete = WriteAll(fd, bytes) && fsync(fd) == 0;
+  complete = close(fd) == 0 && complete;
+  // Files are read by people too: the usual permissions, not mkostemp's 0600.
+  complete = complete && chmod(temporary.c_str(), 0666 & ~CurrentUmask()) == 0;
+  if (complete) return temporary;
+  unlink(temporary.c_str());
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {
@@ -57,18 +91,27 @@ bool PathExists(const std::u16string& path) {
   return lstat(ToUtf8(path).c_str(), &info) == 0;
 }
 
-bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
-  const int fd = open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadFileBytes(const std::u16string& path, size_t maxBytes, std::string& bytes) {
+  const std::string name = ToUtf8(path);
+  // Anything but a regular file is refused before it is opened: opening a device can do things,
+  // and a FIFO would keep the caller waiting for a writer.
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
+  // The name may have been swapped for something else since.
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uintmax_t>(info.st_size) <= maxBytes;
   std::string content;
+  if (ok) content.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
-  bool ok = true;
-  while (true) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+  while (ok) {
+    // One byte past the limit is enough to know that a growing file is too large.
+    const size_t room = maxBytes - content.size() + 1;
+    const ssize_t n = read(fd, buffer, std::min(sizeof buffer, room));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    content.append(buffer, static_cast<size_t>(n));
+    if (n == 0) break;
+    ok = n > 0 && static_cast<size_t>(n) < room;
+    if (ok) content.append(buffer, static_cast<size_t>(n));
   }
   close(fd);
   if (ok) bytes = std::move(content);
@@ -114,18 +157,22 @@ void CreatePrivateFolder(const std::u16string& folder) {
 }
 
 bool WriteBytesFile(const std::u16string& path, std::string_view bytes) {
+  const std::optional<std::string> temporary = WriteBeside(path, bytes);
+  if (!temporary) return false;
+  if (MoveIntoPlaceWithoutReplacing(*temporary, ToUtf8(path))) return true;
+  unlink(temporary->c_str());
+  return false;
+}
+
+bool ReplaceBytesFile(const std::u16string& path, std::string_view bytes) {
   const std::string target = ToUtf8(path);
-  std::string temporary = ToUtf8(JoinPath(FolderOfPath(path), u".virelo-XXXXXX"));
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool complete = WriteAll(fd, bytes) && fsync(fd) == 0;
-  complete = close(fd) == 0 && complete;
-  // The starter files are read by people too: the usual permissions, not mkstemp's 0600.
-  const mode_t mask = umask(0);
-  umask(mask);
-  complete = complete && chmod(temporary.c_str(), 0666 & ~mask) == 0;
-  if (complete && MoveIntoPlaceWithoutReplacing(temporary, target)) return true;
-  unlink(temporary.c_str());
+  // A device, a FIFO or a folder of that name stays: writing there would be no file, or no write.
+  struct stat info;
+  if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  const std::optional<std::string> temporary = WriteBeside(path, bytes);
+  if (!temporary) return false;
+  if (rename(temporary->c_str(), target.c_str()) == 0) return true;
+  unlink(temporary->c_str());
   return false;
 }
 

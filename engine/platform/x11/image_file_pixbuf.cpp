@@ -1,7 +1,11 @@
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <new>
+#include <string_view>
+
 #include "engine/config/text.h"
+#include "engine/platform/file_system.h"
 #include "engine/platform/image_file.h"
 
 namespace virelo {
@@ -34,18 +38,81 @@ void ToPremultipliedArgb(const GdkPixbuf* pixbuf, Image& image) {
   }
 }
 
+// The decoder for the file's signature. Only formats whose decoders ask for the image size before
+// they take memory for the pixels are read (XPM, for one, does not); these are also the formats
+// the Windows image loader reads.
+const char* DecoderFor(std::string_view bytes) {
+  const struct {
+    std::string_view signature;
+    const char* decoder;
+  } kinds[] = {
+      {"\x89PNG\r\n\x1a\n", "png"}, {"\xFF\xD8\xFF", "jpeg"},           {"GIF87a", "gif"},
+      {"GIF89a", "gif"},            {"BM", "bmp"},                       {std::string_view("II*\0", 4), "tiff"},
+      {std::string_view("MM\0*", 4), "tiff"}, {std::string_view("\0\0\1\0", 4), "ico"},
+  };
+  for (const auto& kind : kinds) {
+    if (bytes.substr(0, kind.signature.size()) == kind.signature) return kind.decoder;
+  }
+  return nullptr;
+}
+
+// Asked by the decoder once the header is read: an image past the bound is given the size 0 x 0,
+// which tells the decoder to stop before it allocates the pixels.
+void RefuseLargeImage(GdkPixbufLoader* loader, gint width, gint height, gpointer refused) {
+  if (width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide) return;
+  *static_cast<bool*>(refused) = true;
+  gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+bool Decode(std::string_view bytes, Image& image) {
+  const char* decoder = DecoderFor(bytes);
+  if (decoder == nullptr) return false;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(decoder, nullptr);
+  if (loader == nullptr) return false;
+  bool refused = false;
+  g_signal_connect(loader, "size-prepared", G_CALLBACK(RefuseLargeImage), &refused);
+  const bool written =
+      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+  const GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+  const bool usable = written && closed && !refused && pixbuf != nullptr &&
+                      gdk_pixbuf_get_width(pixbuf) <= kMaxImageSide && gdk_pixbuf_get_height(pixbuf) <= kMaxImageSide &&
+                      gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB &&
+                      gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && gdk_pixbuf_get_n_channels(pixbuf) >= 3;
+  bool converted = false;
+  if (usable) {
+    try {
+      ToPremultipliedArgb(pixbuf, image);
+      converted = true;
+    } catch (const std::bad_alloc&) {
+      image = Image{};
+    }
+  }
+  g_object_unref(loader);
+  return converted;
+}
+
+cairo_status_t AppendToString(void* out, const unsigned char* data, unsigned int length) {
+  try {
+    static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  } catch (const std::bad_alloc&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+}
+
 }  // namespace
 
 bool LoadImageFile(const std::u16string& path, Image& image) {
   // A name with a zero character cannot name a file; cut short it could name another one.
   if (path.find(u'\0') != std::u16string::npos) return false;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(ToUtf8(path).c_str(), nullptr);
-  if (pixbuf == nullptr) return false;
-  const bool usable = gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB &&
-                      gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && gdk_pixbuf_get_n_channels(pixbuf) >= 3;
-  if (usable) ToPremultipliedArgb(pixbuf, image);
-  g_object_unref(pixbuf);
-  return usable;
+  std::string bytes;
+  try {
+    if (!ReadFileBytes(path, kMaxImageFileBytes, bytes)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return Decode(bytes, image);
 }
 
 bool WritePngFile(const std::u16string& path, const Image& image) {
@@ -57,9 +124,10 @@ bool WritePngFile(const std::u16string& path, const Image& image) {
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32, image.width,
       image.height, image.width * 4);
-  const bool written = cairo_surface_write_to_png(surface, ToUtf8(path).c_str()) == CAIRO_STATUS_SUCCESS;
+  std::string png;
+  const bool encoded = cairo_surface_write_to_png_stream(surface, AppendToString, &png) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
-  return written;
+  return encoded && ReplaceBytesFile(path, png);
 }
 
 }  // namespace virelo

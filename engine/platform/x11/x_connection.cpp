@@ -57,8 +57,10 @@ gboolean Dispatch(GSource* source, GSourceFunc, gpointer) {
     Deliver(x, event);
   }
   while (xcb_generic_event_t* event = xcb_poll_for_event(x->connection)) Deliver(x, event);
+  if (!xcb_connection_has_error(x->connection)) return G_SOURCE_CONTINUE;
   // A lost server leaves the socket readable for ever; stop watching it.
-  return xcb_connection_has_error(x->connection) ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+  if (void (*lost)() = std::exchange(X().displayLostHandler, nullptr)) lost();
+  return G_SOURCE_REMOVE;
 }
 
 void Finalize(GSource* source) { std::free(reinterpret_cast<XSource*>(source)->stashed); }
@@ -223,7 +225,10 @@ void CloseEngineDisplay() {
   x.hotkeyHandler = nullptr;
   x.keyboard.reset();
   x.wmCheckWindow = XCB_WINDOW_NONE;
+  x.displayLostHandler = nullptr;
 }
+
+void OnEngineDisplayLost(void (*handler)()) { X().displayLostHandler = handler; }
 
 GSource* WatchConnection(xcb_connection_t* watched, XEventHandler deliver) {
   GSource* source = g_source_new(&sourceFuncs, sizeof(XSource));

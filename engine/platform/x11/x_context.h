@@ -152,6 +152,9 @@ struct XContext {
   xcb_window_t wmCheckWindow = XCB_WINDOW_NONE;
 
   PointerHoldState hold;
+
+  // Told once when a connection to the display breaks.
+  void (*displayLostHandler)() = nullptr;
 };
 
 // The backend's one context; never destroyed (see never_destroyed.h).
