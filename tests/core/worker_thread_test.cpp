@@ -10,6 +10,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/wait_for.h"
 
 namespace virelo {
 namespace {
@@ -32,10 +33,7 @@ struct PollingBody {
   }
 };
 
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 5000 && !done(); ++i) std::this_thread::sleep_for(1ms);
-  return done();
-}
+using virelo::test::WaitFor;
 
 TEST(WorkerSlot, StartStopAndNoSecondRunWhileAHandleIsHeld) {
   PollingBody body;

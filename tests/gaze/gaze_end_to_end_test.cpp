@@ -18,6 +18,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_test_client.h"
 #include "tests/support/xvfb.h"
+#include "tests/support/wait_for.h"
 
 extern char** environ;
 
@@ -36,14 +37,7 @@ constexpr const char* kWheel =
 // The middles of segments 0 and 2 in wheel window pixels, 135 px from the centre (294, 230).
 constexpr int kSegment0X = 389, kSegment0Y = 135, kSegment2X = 199, kSegment2Y = 325;
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
+using virelo::test::WaitFor;
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

@@ -11,6 +11,7 @@
 #include "engine/core/engine_state.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/standin_tracker_driver.h"
+#include "tests/support/wait_for.h"
 
 namespace virelo {
 namespace {
@@ -18,14 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::StandInTracker;
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using virelo::test::WaitFor;
 
 std::u16string Status() { return OverlayGazeStatus(); }
 

@@ -16,6 +16,7 @@
 #include "engine/core/status.h"
 #include "tests/support/standin_tracker_driver.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_for.h"
 
 namespace virelo {
 namespace {
@@ -24,14 +25,7 @@ using namespace std::chrono_literals;
 using test::StandInTracker;
 using Calls = std::vector<std::string>;
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using virelo::test::WaitFor;
 
 std::u16string StatusText() { return OverlayGazeStatus(); }
 

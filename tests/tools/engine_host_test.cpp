@@ -18,6 +18,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_test_client.h"
 #include "tests/support/xvfb.h"
+#include "tests/support/wait_for.h"
 
 extern char** environ;
 
@@ -26,10 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(10ms);
-  return done();
-}
+using virelo::test::WaitFor;
 
 // The exit status, or -1 when the process has not ended within the wait.
 int WaitForExit(pid_t pid) {
