@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/platform/windows.h"
 #include "engine/pointing/element_filter.h"
 #include "engine/pointing/element_scan.h"
@@ -333,9 +334,7 @@ void Measure(benchmark::State& state, const std::string& name, const char* title
   if (millis.empty()) return;
   // Time the scanned program spent answering: the floor for any client.
   state.counters["app_cpu_ms"] = (ProcessCpuMs(pid) - appCpuBefore) / static_cast<double>(millis.size());
-  std::nth_element(millis.begin(), millis.begin() + millis.size() / 2, millis.end());
-  state.counters["median_ms"] = millis[millis.size() / 2];
-  medians[name] = millis[millis.size() / 2];
+  medians[name] = state.counters["median_ms"] = virelo::bench::Median(millis);
 }
 
 void BM_ScanQt(benchmark::State& state) { Measure(state, "scan/Qt", kQtTitle, Walk::Scan); }
@@ -357,10 +356,7 @@ BENCHMARK(BM_PlainBlockingWalkGtk)->Unit(benchmark::kMillisecond)->Iterations(5)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!virelo::bench::RunBenchmarks(argc, argv)) return 1;
   for (const char* toolkit : {"Qt", "GTK"}) {
     const std::string scan = std::string("scan/") + toolkit, plain = std::string("plain/") + toolkit;
     if (!medians.contains(scan) || !medians.contains(plain)) continue;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/config/text.h"
 #include "engine/core/control_api.h"
 #include "engine/core/engine_state.h"
@@ -64,8 +65,7 @@ void Measure(benchmark::State& state, const std::string& name, Frame frame) {
   TheSetup();
   std::vector<double> micros;
   for (auto _ : state) micros.push_back(frame());
-  std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
-  const double median = micros[micros.size() / 2];
+  const double median = virelo::bench::Median(micros);
   state.counters["median_us"] = median;
   medians[name] = median;
 }
@@ -151,10 +151,7 @@ BENCHMARK(BM_SayToGridMapped)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!virelo::bench::RunBenchmarks(argc, argv)) return 1;
   for (const char* size : {"1920x1080", "3840x2160"}) {
     const std::string grid = std::string("grid ") + size, push = std::string("push ") + size;
     if (!medians.contains(grid) || !medians.contains(push)) continue;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/core/engine_state.h"
 #include "engine/platform/window_pixels.h"
 #include "engine/platform/windows.h"
@@ -44,8 +45,7 @@ void Measure(benchmark::State& state, Frame frame) {
     frame();
     millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  std::nth_element(millis.begin(), millis.begin() + millis.size() / 2, millis.end());
-  state.counters["median_ms"] = millis[millis.size() / 2];
+  state.counters["median_ms"] = virelo::bench::Median(millis);
 }
 
 const int kWidth = kArea.right - kArea.left, kHeight = kArea.bottom - kArea.top;

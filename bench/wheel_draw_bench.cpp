@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/config/text.h"
 #include "engine/core/engine_state.h"
 #include "engine/platform/image_file.h"
@@ -117,8 +118,7 @@ void Measure(benchmark::State& state, const std::string& name, Frame frame, bool
     frame();
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
-  const double median = micros[micros.size() / 2];
+  const double median = virelo::bench::Median(micros);
   state.counters["median_us"] = median;
   medians[name + "/" + std::to_string(wheel)] = median;
 }
@@ -156,10 +156,7 @@ BENCHMARK(BM_RenderAndPushFromScratch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!virelo::bench::RunBenchmarks(argc, argv)) return 1;
   for (const auto& [wheel, segments] : {std::pair{"0", 24}, std::pair{"1", 8}}) {
     const std::string key = std::string("/") + wheel;
     if (!medians.contains("total" + key) || !medians.contains("push" + key)) continue;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/config/text.h"
 #include "engine/core/engine_state.h"
 #include "engine/platform/canvas.h"
@@ -85,11 +86,6 @@ Picture GridFrame(int level) {
 std::map<std::string, double> medians;
 std::map<std::string, size_t> rectangles;
 
-double Median(std::vector<double>& micros) {
-  std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
-  return micros[micros.size() / 2];
-}
-
 // Times the opaque picture and shape of the given frames, in turn.
 void MeasureShape(benchmark::State& state, const std::string& name, const std::vector<Picture>& frames) {
   std::vector<uint32_t> opaque(frames[0].pixels.size());
@@ -103,7 +99,7 @@ void MeasureShape(benchmark::State& state, const std::string& name, const std::v
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     benchmark::DoNotOptimize(shape.data());
   }
-  medians[name] = state.counters["median_us"] = Median(micros);
+  medians[name] = state.counters["median_us"] = virelo::bench::Median(micros);
   rectangles[name] = shape.size();
 }
 
@@ -142,7 +138,7 @@ void BM_WheelPush(benchmark::State& state) {
     virelo::AcquireWindowPixels(virelo::EngineWindow::Wheel, virelo::kWheelWidth, virelo::kWheelHeight);
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  medians[compositing ? "push blended" : "push cut"] = state.counters["median_us"] = Median(micros);
+  medians[compositing ? "push blended" : "push cut"] = state.counters["median_us"] = virelo::bench::Median(micros);
 }
 
 BENCHMARK(BM_WheelShape)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -152,10 +148,7 @@ BENCHMARK(BM_WheelPush)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!virelo::bench::RunBenchmarks(argc, argv)) return 1;
   for (const auto& [key, what] : {std::pair{"wheel 0", "wheel of 24 segments"}, std::pair{"wheel 1", "wheel of 8 segments"},
                                   std::pair{"grid 1", "full-HD grid, level 1"}, std::pair{"grid 2", "full-HD grid, level 2"}}) {
     if (medians.contains(key)) {
