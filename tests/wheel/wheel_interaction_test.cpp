@@ -40,6 +40,13 @@ class WheelInteractionTest : public test::InputTest {
     ASSERT_TRUE(test::PumpUntil([&] { return WheelWindow().mapped; }));
   }
   test::WindowFacts WheelWindow() { return client_.WindowsOfClass("RadialOverlayWheel").at(0); }
+  // What the recorder saw but button releases: the wheel hides on a choosing press, so the
+  // release may reach the window below it.
+  std::vector<std::string> SeenBesidesReleases() {
+    std::vector<std::string> seen = test::Describe(recorder_.ReadFor(10));
+    std::erase(seen, "-b1");
+    return seen;
+  }
   WheelView& view() { return Engine().wheelView; }
   // Moves the held mouse by that much and waits for the virtual cursor to follow.
   void Steer(int dx, int dy) {
@@ -186,14 +193,8 @@ TEST_F(WheelInteractionTest, AnXTestClickOnTheWheelWindowChoosesToo) {
   client_.FakeButton(1, true);
   client_.FakeButton(1, false);
   ASSERT_TRUE(test::PumpUntil([&] { return !OverlayIsWheelVisible(); }));
-  // The wheel hides on the press, so the release may reach the window below it.
-  auto keys = [&] {
-    std::vector<std::string> seen = test::Describe(recorder_.ReadFor(10));
-    std::erase(seen, "-b1");
-    return seen;
-  };
-  ASSERT_TRUE(test::PumpUntil([&] { return keys().size() >= 2; }));
-  EXPECT_EQ(keys(), (std::vector<std::string>{Key('+', kKeysymA), Key('-', kKeysymA)}));
+  ASSERT_TRUE(test::PumpUntil([&] { return SeenBesidesReleases().size() >= 2; }));
+  EXPECT_EQ(SeenBesidesReleases(), (std::vector<std::string>{Key('+', kKeysymA), Key('-', kKeysymA)}));
 }
 
 // Without one the wheel is cut to its picture, and a click where it shows nothing reaches the
@@ -213,13 +214,8 @@ TEST_F(WheelInteractionTest, WithoutACompositorAnXTestClickChoosesOnTheWheelsPic
   client_.FakeButton(1, true);
   client_.FakeButton(1, false);
   ASSERT_TRUE(test::PumpUntil([&] { return !OverlayIsWheelVisible(); }));
-  auto keys = [&] {
-    std::vector<std::string> seen = test::Describe(recorder_.ReadFor(10));
-    std::erase(seen, "-b1");
-    return seen;
-  };
-  ASSERT_TRUE(test::PumpUntil([&] { return keys().size() >= 3; }));
-  EXPECT_EQ(keys(), (std::vector<std::string>{"+b1", Key('+', kKeysymA), Key('-', kKeysymA)}));
+  ASSERT_TRUE(test::PumpUntil([&] { return SeenBesidesReleases().size() >= 3; }));
+  EXPECT_EQ(SeenBesidesReleases(), (std::vector<std::string>{"+b1", Key('+', kKeysymA), Key('-', kKeysymA)}));
 }
 
 TEST_F(WheelInteractionTest, TheFocusedWindowKeepsTheFocusUnlessTakeFocusIsOn) {
