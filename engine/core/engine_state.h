@@ -9,6 +9,8 @@
 #include "engine/config/settings.h"
 #include "engine/core/worker_thread.h"
 #include "engine/platform/screen.h"
+#include "engine/voice/host_deadlines.h"
+#include "engine/voice/phrase_index.h"
 #include "engine/voice/voice_phrase.h"
 #include "engine/wheel/segment_icon.h"
 #include "engine/wheel/wheel_view.h"
@@ -36,6 +38,8 @@ struct EngineState {
 
   // voice vocabulary
   std::vector<VoicePhrase> phraseList;
+  PhraseIndex phraseIndex;
+  // Held only to read or swap the list and its index, never across a wait.
   std::mutex phraseLock;
   std::atomic<uint32_t> grammarGeneration{0};
   // The voiceGlobal setting as the voice thread reads it.
@@ -72,6 +76,8 @@ struct EngineState {
   WorkerSlot voiceThread;
   WorkerBody voiceBody;
   std::atomic<int> voiceStatus{0};
+  // How long the speech helper may take; tests shorten them.
+  HostDeadlines voiceDeadlines;
 };
 
 EngineState& Engine();

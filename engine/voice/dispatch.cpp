@@ -14,17 +14,12 @@ std::optional<PostedMessage> DispatchRecognisedText(std::string_view utf8) {
   VoicePhrase match;
   {
     std::lock_guard lock(engine.phraseLock);
-    const VoicePhrase* found = nullptr;
-    for (const VoicePhrase& phrase : engine.phraseList) {
-      if (phrase.text == utf8) {
-        found = &phrase;
-        break;
-      }
-    }
-    if (found == nullptr) return std::nullopt;
-    match.command = found->command;
-    match.wheel = found->wheel;
-    match.action = found->action;
+    const int32_t found = FindPhrase(engine.phraseIndex, engine.phraseList, utf8);
+    if (found < 0) return std::nullopt;
+    const VoicePhrase& phrase = engine.phraseList[found];
+    match.command = phrase.command;
+    match.wheel = phrase.wheel;
+    match.action = phrase.action;
   }
   PostedMessage posted;
   if (match.command != 0) {

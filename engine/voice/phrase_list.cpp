@@ -1,10 +1,12 @@
 #include "engine/voice/phrase_list.h"
 
 #include <mutex>
+#include <utility>
 
 #include "engine/config/text.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/messages.h"
+#include "engine/voice/phrase_index.h"
 
 namespace virelo {
 
@@ -48,8 +50,16 @@ constexpr BuiltInPhrase kBuiltInPhrases[] = {
 
 constexpr int kLargestNumber = 99;
 
-void Append(std::u16string_view text, int32_t command, int32_t wheel, int32_t action) {
-  Engine().phraseList.push_back({ToUtf8(LowerCase(text)), command, wheel, action});
+void Append(std::vector<VoicePhrase>& list, std::u16string_view text, int32_t command, int32_t wheel, int32_t action) {
+  list.push_back({ToUtf8(LowerCase(text)), command, wheel, action});
+}
+
+size_t SpokenFunctions(const EngineState& engine) {
+  size_t count = engine.voiceCommands.size();
+  for (const Wheel& wheel : engine.wheels) {
+    for (const Action& action : wheel.actions) count += action.voice.empty() ? 0 : 1;
+  }
+  return count;
 }
 
 }  // namespace
@@ -64,29 +74,37 @@ std::u16string NumberWord(int n) {
   return word;
 }
 
-void AddPhrase(std::u16string_view text, int32_t command) { Append(text, command, -1, -1); }
+void AddPhrase(std::vector<VoicePhrase>& list, std::u16string_view text, int32_t command) {
+  Append(list, text, command, -1, -1);
+}
 
 void RebuildPhraseList() {
   EngineState& engine = Engine();
+  // Built and indexed outside the lock (the wheels belong to this thread), then swapped in, so
+  // readers wait for the swap only.
+  std::vector<VoicePhrase> list;
+  list.reserve(kFixedPhraseCount + SpokenFunctions(engine));
+  for (const BuiltInPhrase& phrase : kBuiltInPhrases) AddPhrase(list, phrase.text, phrase.command);
+  for (int n = 1; n <= kLargestNumber; ++n) {
+    const std::u16string word = NumberWord(n);
+    AddPhrase(list, word, CmdNumberBase + n);
+    Append(list, u"kliknij dwa razy na " + word, CmdDoubleClickElementBase + n, -1, -1);
+    Append(list, u"kliknij prawy na " + word, CmdRightClickElementBase + n, -1, -1);
+  }
+  for (size_t w = 0; w < engine.wheels.size(); ++w) {
+    const std::vector<Action>& actions = engine.wheels[w].actions;
+    for (size_t a = 0; a < actions.size(); ++a) {
+      if (!actions[a].voice.empty()) Append(list, actions[a].voice, 0, static_cast<int32_t>(w), static_cast<int32_t>(a));
+    }
+  }
+  for (size_t a = 0; a < engine.voiceCommands.size(); ++a) {
+    Append(list, engine.voiceCommands[a].voice, 0, -2, static_cast<int32_t>(a));
+  }
+  PhraseIndex index = IndexPhrases(list);
   {
     std::lock_guard lock(engine.phraseLock);
-    engine.phraseList.clear();
-    for (const BuiltInPhrase& phrase : kBuiltInPhrases) AddPhrase(phrase.text, phrase.command);
-    for (int n = 1; n <= kLargestNumber; ++n) {
-      const std::u16string word = NumberWord(n);
-      AddPhrase(word, CmdNumberBase + n);
-      Append(u"kliknij dwa razy na " + word, CmdDoubleClickElementBase + n, -1, -1);
-      Append(u"kliknij prawy na " + word, CmdRightClickElementBase + n, -1, -1);
-    }
-    for (size_t w = 0; w < engine.wheels.size(); ++w) {
-      const std::vector<Action>& actions = engine.wheels[w].actions;
-      for (size_t a = 0; a < actions.size(); ++a) {
-        if (!actions[a].voice.empty()) Append(actions[a].voice, 0, static_cast<int32_t>(w), static_cast<int32_t>(a));
-      }
-    }
-    for (size_t a = 0; a < engine.voiceCommands.size(); ++a) {
-      Append(engine.voiceCommands[a].voice, 0, -2, static_cast<int32_t>(a));
-    }
+    std::swap(engine.phraseList, list);
+    std::swap(engine.phraseIndex, index);
   }
   // Raised only once the lock is free, so a reader that sees the new value finds the whole list.
   engine.grammarGeneration.fetch_add(1);
