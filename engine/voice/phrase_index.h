@@ -12,7 +12,7 @@ namespace virelo {
 // costs the same whatever the list's length and still finds what a walk in list order would.
 struct PhraseIndex {
   // Open addressing; 0 is a free slot, any other value the entry's index plus one.
-  std::vector<int32_t> slots;
+  std::vector<int32_t> table;
 };
 
 PhraseIndex IndexPhrases(const std::vector<VoicePhrase>& phrases);

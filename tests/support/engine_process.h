@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
@@ -15,7 +16,8 @@ namespace virelo::test {
 // XDG_RUNTIME_DIR names in this process while the object lives). Stopped by its pid.
 class EngineProcess {
  public:
-  explicit EngineProcess(const std::map<std::string, std::string>& files);
+  // helpers: further programs of the program folder to copy beside it (virelo-voice-host).
+  explicit EngineProcess(const std::map<std::string, std::string>& files, const std::vector<std::string>& helpers = {});
   ~EngineProcess();
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;

@@ -17,8 +17,13 @@
 #include "engine/voice/grammar.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/voice/recogniser_host.h"
+#include "tests/support/engine_process.h"
+#include "tests/support/files.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/sound_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait_for.h"
+#include "tests/support/xvfb.h"
 #include "tests/voice/voice_run_fixture.h"
 
 namespace virelo::test {
@@ -141,6 +146,34 @@ TEST_F(VoiceLibraryFaultTest, AHungBlockIsAFaultAndTheStatusSaysSoUntilBlocksAre
   ASSERT_TRUE(FinishUtterance(R"({"text" : "pokaż koło"})"));
   DeliverPosted();
   EXPECT_EQ(posted(), (std::vector<HubMessage>{{WM_OVERLAY_COMMAND, CmdShowWheel, 0}}));
+}
+
+// The engine as a user runs it, driven through virelo-send: while the library hangs on load or in
+// find_word (far from the deadlines), every status request is answered and says the model is
+// loading, and a spoken command still goes through.
+TEST(VoiceLibraryFaultEngineTest, TheEngineAnswersWhileTheLibraryHangs) {
+  XvfbServer xvfb;
+  ScopedDisplay display(xvfb);
+  TempFolder standin;
+  TempFolder sound;
+  ScopedEnvironment standinFolder("VIRELO_STANDIN_FOLDER", standin.path());
+  ScopedEnvironment noServer("PULSE_SERVER", SoundServer::AddressIn(sound.path()));
+  const std::string config = "{\"gazeEnabled\":false,\"voiceModel\":\"" + standin.path() + "\",\"voiceDllPath\":\"" +
+                             VIRELO_STANDIN_LIBRARY + "\"}";
+  for (const std::string call : {"model_new", "find_word"}) {
+    SCOPED_TRACE(call);
+    WriteFile(standin.path() + "/hang-" + call, "");
+    std::filesystem::remove(standin.path() + "/calls.log");
+    EngineProcess engine({{"config.json", config}}, {"virelo-voice-host"});
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(standin.path() + "/calls.log").find("hang in " + call) != std::string::npos; }));
+    for (int i = 0; i < 5; ++i) {
+      const CommandRun status = engine.Send("status");
+      EXPECT_EQ(status.exitCode, 0);
+      EXPECT_NE(status.output.find("\nvoice 1 ładowanie modelu…\n"), std::string::npos) << status.output;
+    }
+    EXPECT_EQ(engine.Send("say pokaż koło").output, "command 1\n");
+    std::filesystem::remove(standin.path() + "/hang-" + call);
+  }
 }
 
 }  // namespace
