@@ -3,7 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include "engine/config/text.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/messages.h"
 #include "engine/voice/phrase_index.h"
@@ -50,8 +49,52 @@ constexpr BuiltInPhrase kBuiltInPhrases[] = {
 
 constexpr int kLargestNumber = 99;
 
+// The next code point, A-Z lower-cased, a lone surrogate replaced: what LowerCase and then
+// ToUtf8 make of it.
+char32_t NextLowerCodePoint(std::u16string_view text, size_t& i) {
+  char32_t unit = text[i++];
+  if (unit >= 0xD800 && unit <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+    return 0x10000 + ((unit - 0xD800) << 10) + (text[i++] - 0xDC00);
+  }
+  if (unit >= 0xD800 && unit <= 0xDFFF) return 0xFFFD;
+  if (unit >= u'A' && unit <= u'Z') unit += u'a' - u'A';
+  return unit;
+}
+
+size_t Utf8Length(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
+
+// ToUtf8(LowerCase(text)) in two passes over the text and one allocation of the exact size: a
+// rebuild makes one of these per phrase.
+std::string PhraseText(std::u16string_view text) {
+  size_t size = 0;
+  for (size_t i = 0; i < text.size();) size += Utf8Length(NextLowerCodePoint(text, i));
+  std::string out(size, '\0');
+  char* at = out.data();
+  for (size_t i = 0; i < text.size();) {
+    const char32_t cp = NextLowerCodePoint(text, i);
+    switch (Utf8Length(cp)) {
+      case 1: *at++ = static_cast<char>(cp); break;
+      case 2:
+        *at++ = static_cast<char>(0xC0 | (cp >> 6));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+        break;
+      case 3:
+        *at++ = static_cast<char>(0xE0 | (cp >> 12));
+        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+        break;
+      default:
+        *at++ = static_cast<char>(0xF0 | (cp >> 18));
+        *at++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
 void Append(std::vector<VoicePhrase>& list, std::u16string_view text, int32_t command, int32_t wheel, int32_t action) {
-  list.push_back({ToUtf8(LowerCase(text)), command, wheel, action});
+  list.push_back({PhraseText(text), command, wheel, action});
 }
 
 size_t SpokenFunctions(const EngineState& engine) {
