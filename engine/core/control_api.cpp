@@ -9,6 +9,7 @@
 #include "engine/platform/hotkey.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
+#include "engine/voice/phrase_limit.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/wheel/wheel_view.h"
 
@@ -33,6 +34,7 @@ bool TakeWheels(std::vector<Wheel> loaded) {
   std::erase_if(loaded, [](const Wheel& wheel) { return wheel.actions.empty(); });
   if (loaded.empty()) return false;
   EngineState& state = Engine();
+  if (!WheelsWithinPhraseLimit(loaded, state.voiceCommands)) return false;
   state.wheels = std::move(loaded);
   state.wheelView.currentWheel = 0;
   state.wheelView.hoverSegment = -1;
