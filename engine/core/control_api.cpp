@@ -65,6 +65,7 @@ void OverlayEngineStop() {
   if (state.wheelView.visible) HideWheel();
   HideEngineWindow(EngineWindow::Overlay);
   state.gridVisible = false;
+  state.helpVisible = false;
   if (state.labelsVisible) {
     HideEngineWindow(EngineWindow::Overlay);
     state.labelsVisible = false;

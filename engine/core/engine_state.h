@@ -56,6 +56,8 @@ struct EngineState {
   ScreenRect gridRect;
   int gridLevel = 1;
   bool labelsVisible = false;
+  // The list of what can be said, in the same overlay window.
+  bool helpVisible = false;
   // From the start of an element scan until its result is taken or the scan is cancelled;
   // changed only by exchanges, so two quick requests start one scan.
   std::atomic<bool> scanBusy{false};

@@ -8,7 +8,8 @@
 
 namespace virelo {
 
-std::optional<PostedMessage> DispatchRecognisedText(std::string_view utf8) {
+std::optional<PostedMessage> DispatchRecognisedText(std::string_view utf8, bool* heldBack) {
+  if (heldBack != nullptr) *heldBack = false;
   if (utf8.empty()) return std::nullopt;
   EngineState& engine = Engine();
   VoicePhrase match;
@@ -29,6 +30,7 @@ std::optional<PostedMessage> DispatchRecognisedText(std::string_view utf8) {
   } else if (engine.voiceGlobal.load() || engine.wheelView.visible.load()) {
     posted = {WM_OVERLAY_RUN_ACTION, match.wheel, match.action};
   } else {
+    if (heldBack != nullptr) *heldBack = true;
     return std::nullopt;
   }
   PostToMain(posted.message, posted.wParam, posted.lParam);

@@ -47,6 +47,13 @@ constexpr BuiltInPhrase kBuiltInPhrases[] = {
     {u"prawy klik", CmdRightClick},
 };
 
+// After the numbers, so that the fixed phrases before them keep their places.
+constexpr BuiltInPhrase kHelpPhrases[] = {
+    {u"co mogę powiedzieć", CmdShowHelp},
+    {u"pomoc", CmdShowHelp},
+    {u"zamknij pomoc", CmdHideHelp},
+};
+
 constexpr int kLargestNumber = 99;
 
 // The next code point, A-Z lower-cased, a lone surrogate replaced: what LowerCase and then
@@ -134,6 +141,7 @@ void RebuildPhraseList() {
     Append(list, u"kliknij dwa razy na " + word, CmdDoubleClickElementBase + n, -1, -1);
     Append(list, u"kliknij prawy na " + word, CmdRightClickElementBase + n, -1, -1);
   }
+  for (const BuiltInPhrase& phrase : kHelpPhrases) AddPhrase(list, phrase.text, phrase.command);
   for (size_t w = 0; w < engine.wheels.size(); ++w) {
     const std::vector<Action>& actions = engine.wheels[w].actions;
     for (size_t a = 0; a < actions.size(); ++a) {

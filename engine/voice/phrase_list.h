@@ -9,8 +9,8 @@
 
 namespace virelo {
 
-// The built-in and number phrases, ahead of the functions' phrases.
-constexpr size_t kFixedPhraseCount = 311;
+// The built-in and number phrases and the three that ask for help, ahead of the functions' phrases.
+constexpr size_t kFixedPhraseCount = 314;
 
 // Rebuilds the phrase list from the current wheels and global commands and swaps it in under the
 // phrase lock.
