@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QFutureWatcher>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
 class QListWidget;
+
+namespace virelo {
+class PhraseListView;
+}
 
 namespace virelo {
 
@@ -25,6 +32,7 @@ class VoicePage : public QWidget {
  private:
   void saveVoiceSettings();
   void reloadCommandList();
+  void showCommandItems(const std::optional<QStringList>& items);
   void refreshStatus();
   void tick();
   // The check boxes as the file last had them.
@@ -39,6 +47,8 @@ class VoicePage : public QWidget {
   QLabel* saveNote_ = nullptr;
   bool savedEnabled_ = true;
   bool savedGlobal_ = true;
+  PhraseListView* phraseList_ = nullptr;
+  QFutureWatcher<std::optional<QStringList>>* commandReading_ = nullptr;
 };
 
 }  // namespace virelo

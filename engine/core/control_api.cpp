@@ -11,6 +11,7 @@
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_limit.h"
 #include "engine/voice/phrase_list.h"
+#include "engine/voice/phrase_origins.h"
 #include "engine/wheel/wheel_view.h"
 
 namespace virelo {
@@ -106,6 +107,12 @@ const char16_t* OverlayGazeStatus() { return GazeStatusText(Engine().gazeStatus.
 const char16_t* OverlayVoiceStatus() { return VoiceStatusText(Engine().voiceStatus.load()); }
 
 int OverlayVoicePhraseCount() { return PhraseCount(); }
+
+const char16_t* OverlayVoicePhrases() {
+  static auto* described = new std::u16string;
+  *described = DescribePhraseOrigins();
+  return described->c_str();
+}
 
 const char16_t* OverlayConfigFolder() { return EngineConfigFolder().c_str(); }
 
