@@ -114,7 +114,13 @@ bool FollowVocabulary(RecogniserHost& host, uint32_t& generation) {
 
 void VoiceThread(const VoiceRunSettings& settings, const std::atomic<bool>& stop) {
   Publish(stop, VoiceLoading);
-  RecogniserHost host(JoinPath(settings.programFolder, u"virelo-voice-host"), stop, settings.deadlines);
+  const std::u16string helper = JoinPath(settings.programFolder, u"virelo-voice-host");
+  // Without the helper program no start could work: that is no fault of the library.
+  if (!PathExists(helper)) {
+    Publish(stop, VoiceInitError);
+    return;
+  }
+  RecogniserHost host(helper, stop, settings.deadlines);
   const auto library =
       Retried(host, [&] { return host.LoadLibrary(SpeechLibraryPaths(settings.programFolder, settings.voiceDllPath)); });
   switch (library) {
