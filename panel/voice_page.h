@@ -11,10 +11,8 @@ class QLabel;
 class QListWidget;
 
 namespace virelo {
-class PhraseListView;
-}
 
-namespace virelo {
+class PhraseListView;
 
 // The page "Komendy głosowe": the recogniser's status and phrase count, voice commands on or
 // off, whether the wheels' phrases work while no wheel is open (both kept in config.json), and
