@@ -41,8 +41,9 @@ class VoiceLibraryFaultTest : public VoiceRunTest {
     std::filesystem::create_directories(program() + "/sound");
     server_.emplace(program() + "/sound");
   }
-  // Short deadlines, so that hangs end quickly.
-  static void ShortDeadlines() { Engine().voiceDeadlines = {400, 400, 400}; }
+  // A short deadline for the calls that hang here, so that the hangs end quickly; the others keep
+  // room for a busy machine.
+  static void ShortDeadlines(bool forLoading) { Engine().voiceDeadlines = {forLoading ? 400 : 20'000, 20'000, 400}; }
   // The stand-in's clock at each start of a helper (each model load).
   std::vector<long long> StartClocks() const {
     std::vector<long long> clocks;
@@ -66,7 +67,7 @@ TEST_F(VoiceLibraryFaultTest, ALibraryThatCrashesOrHangsOnLoadEndsInALibraryFaul
   for (const char* fault : {"crash-model_new", "hang-model_new"}) {
     SCOPED_TRACE(fault);
     std::filesystem::remove(standin() + "/calls.log");
-    ShortDeadlines();
+    ShortDeadlines(true);
     UseStandIn();
     PutStandInFile(fault);
     StartVoice();
@@ -83,7 +84,7 @@ TEST_F(VoiceLibraryFaultTest, AFindWordThatCrashesOrHangsCountsAsAbsentAndIsAske
   for (const char* fault : {"crash-find_word", "hang-find_word"}) {
     SCOPED_TRACE(fault);
     std::filesystem::remove(standin() + "/calls.log");
-    ShortDeadlines();
+    ShortDeadlines(false);
     UseStandIn();
     PutStandInFile(fault);
     StartVoice();
@@ -131,7 +132,7 @@ TEST_F(VoiceLibraryFaultTest, ALibraryThatCrashesOnEveryBlockEndsInALibraryFault
 }
 
 TEST_F(VoiceLibraryFaultTest, AHungBlockIsAFaultAndTheStatusSaysSoUntilBlocksAreAnsweredAgain) {
-  ShortDeadlines();
+  ShortDeadlines(false);
   StartSoundServer();
   UseStandIn();
   StartVoice();
