@@ -4,10 +4,12 @@
 # The C++ runtime and the thread library go inside every binary, so the program folder runs on a
 # Windows machine with nothing else installed.
 add_link_options(-static -static-libgcc -static-libstdc++)
-add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00)
 set(VIRELO_WIN32_LIBRARIES gdiplus user32 gdi32 shell32 ole32 advapi32 shlwapi)
 
 add_subdirectory(engine)
+
+add_subdirectory(tools)
 
 enable_testing()
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
