@@ -11,6 +11,11 @@ add_subdirectory(engine)
 
 add_subdirectory(tools)
 
+# The wheel drawing benchmark's Windows twin, run by hand under Wine.
+add_executable(wheel_draw_windows_bench bench/wheel_draw_windows_bench.cpp)
+set_target_properties(wheel_draw_windows_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_link_libraries(wheel_draw_windows_bench PRIVATE virelo-engine-static)
+
 enable_testing()
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

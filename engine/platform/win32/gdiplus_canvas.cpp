@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/platform/canvas.h"
+#include "engine/platform/win32/gdiplus_groups.h"
 #include "engine/platform/win32/wide_text.h"
 
 namespace virelo {
@@ -13,16 +14,41 @@ namespace {
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-// "Segoe UI" where it is installed; the generic sans-serif family elsewhere (Wine has no Segoe UI),
-// so text is never left out.
+// Any installed family, a sans-serif one where there is one: the last resort of a system that
+// has neither the family asked for nor the usual generic ones.
+GpFontFamily* InstalledFamily() {
+  GpFontCollection* installed = nullptr;
+  INT count = 0;
+  if (GdipNewInstalledFontCollection(&installed) != Ok || GdipGetFontCollectionFamilyCount(installed, &count) != Ok ||
+      count <= 0) {
+    return nullptr;
+  }
+  std::vector<GpFontFamily*> families(static_cast<size_t>(count));
+  INT found = 0;
+  if (GdipGetFontCollectionFamilyList(installed, count, families.data(), &found) != Ok || found <= 0) return nullptr;
+  GpFontFamily* chosen = families[0];
+  for (INT i = 0; i < found; ++i) {
+    WCHAR name[LF_FACESIZE] = {};
+    if (GdipGetFamilyName(families[static_cast<size_t>(i)], name, LANG_NEUTRAL) == Ok &&
+        std::wstring_view(name).find(L"Sans") != std::wstring_view::npos) {
+      chosen = families[static_cast<size_t>(i)];
+      break;
+    }
+  }
+  GpFontFamily* copy = nullptr;
+  GdipCloneFontFamily(chosen, &copy);
+  return copy;
+}
+
+// The family asked for ("Segoe UI") where it is installed, else the generic sans-serif family,
+// else any installed one (Wine may have neither of the first two), so text is never left out.
 GpFontFamily* FamilyFor(const std::string& family) {
   GpFontFamily* found = nullptr;
   const std::wstring name(family.begin(), family.end());
   if (GdipCreateFontFamilyFromName(name.c_str(), nullptr, &found) == Ok) return found;
   GpFontFamily* generic = nullptr;
-  if (GdipGetGenericFontFamilySansSerif(&generic) != Ok) return nullptr;
-  GdipCloneFontFamily(generic, &found);
-  return found;
+  if (GdipGetGenericFontFamilySansSerif(&generic) == Ok && GdipCloneFontFamily(generic, &found) == Ok) return found;
+  return InstalledFamily();
 }
 
 // Drawing on premultiplied ARGB pixels through GDI+; pixel (0, 0) covers (0, 0) to (1, 1).
@@ -140,23 +166,23 @@ class GdiplusCanvas final : public Canvas {
     if (gpFont != nullptr) GdipDeleteFont(gpFont);
     GdipDeleteFontFamily(family);
   }
-  void DrawGroup(std::string_view, const std::function<void(Canvas&)>& draw) override {
+  void DrawGroup(std::string_view key, const std::function<void(Canvas&)>& draw) override {
     if (graphics_ == nullptr) return;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-    {
-      GdiplusCanvas group(pixels.data(), width_, height_, width_ * 4);
-      draw(group);
-    }
-    GpBitmap* picture = nullptr;
-    GdipCreateBitmapFromScan0(width_, height_, width_ * 4, PixelFormat32bppPARGB,
-                              reinterpret_cast<BYTE*>(pixels.data()), &picture);
-    if (picture == nullptr) return;
+    const GdiplusGroupPicture picture = PictureOfGdiplusGroup(key, width_, height_, draw);
+    if (picture.bitmap == nullptr) return;
+    UINT width = 0, height = 0;
+    GdipGetImageWidth(picture.bitmap, &width);
+    GdipGetImageHeight(picture.bitmap, &height);
     CompositingMode mode = CompositingModeSourceOver;
     GdipGetCompositingMode(graphics_, &mode);
     GdipSetCompositingMode(graphics_, CompositingModeSourceOver);
-    GdipDrawImageRectI(graphics_, picture, 0, 0, width_, height_);
+    // One pixel of the picture on one pixel of the canvas: no scaling, no filtering.
+    GdipSetInterpolationMode(graphics_, InterpolationModeNearestNeighbor);
+    GdipSetPixelOffsetMode(graphics_, PixelOffsetModeNone);
+    GdipDrawImageRectI(graphics_, picture.bitmap, picture.x, picture.y, static_cast<INT>(width), static_cast<INT>(height));
+    GdipSetPixelOffsetMode(graphics_, PixelOffsetModeHalf);
+    GdipSetInterpolationMode(graphics_, InterpolationModeHighQualityBicubic);
     GdipSetCompositingMode(graphics_, mode);
-    GdipDisposeImage(picture);
   }
 
  private:

@@ -8,6 +8,7 @@ add_library(virelo-platform OBJECT
   platform/win32/focus_win32.cpp
   platform/win32/folder_listing_win32.cpp
   platform/win32/gdiplus_canvas.cpp
+  platform/win32/gdiplus_groups.cpp
   platform/win32/hotkey_win32.cpp
   platform/win32/image_file_wic.cpp
   platform/win32/keyboard_layout_win32.cpp
