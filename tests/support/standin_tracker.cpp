@@ -1,6 +1,8 @@
 // A stand-in for the eye tracker's vendor library: the same C interface, driven by a script file
 // that the test appends to ($VIRELO_TRACKER_SCRIPT), every call written to a log file
-// ($VIRELO_TRACKER_LOG) as "<monotonic ms> <function> <arguments> => <result>".
+// ($VIRELO_TRACKER_LOG) as "<monotonic ms> <function> <arguments> => <result>". When
+// $VIRELO_TRACKER_STAMP names a file, the first delivery of each new point writes the monotonic
+// nanoseconds at which it was handed to the callback there (8 bytes), for latency benchmarks.
 //
 // Script lines, read as they arrive:
 //   urls [URL...]          the trackers reported (default: one, "tobii-ttp://standin-1")
@@ -15,9 +17,11 @@
 // leaves out processing of callbacks; STANDIN_BLOCKING_WAIT makes every wait block until release.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,7 +48,7 @@ int apiToken, deviceToken;
 
 struct StandIn {
   std::mutex mutex;
-  std::string scriptPath, logPath;
+  std::string scriptPath, logPath, stampPath;
   off_t scriptOffset = 0;
   std::string partialLine;
   int64_t lastRead = -1;
@@ -52,6 +56,8 @@ struct StandIn {
   std::vector<std::string> urls{"tobii-ttp://standin-1"};
   std::map<std::string, int> results;
   bool hasPoint = false;
+  bool pointIsNew = false;
+  std::atomic<int64_t>* stamp = nullptr;
   GazePoint point{};
   int paceMs = 5;
   bool quiet = false;
@@ -66,6 +72,7 @@ StandIn& State() {
     auto* s = new StandIn;
     if (const char* script = std::getenv("VIRELO_TRACKER_SCRIPT")) s->scriptPath = script;
     if (const char* log = std::getenv("VIRELO_TRACKER_LOG")) s->logPath = log;
+    if (const char* stamp = std::getenv("VIRELO_TRACKER_STAMP")) s->stampPath = stamp;
     return s;
   }();
   return *state;
@@ -100,6 +107,7 @@ void Apply(StandIn& s, const std::string& line) {
     s.point.position[0] = std::strtof(x.c_str(), nullptr);
     s.point.position[1] = std::strtof(y.c_str(), nullptr);
     s.hasPoint = true;
+    s.pointIsNew = true;
   } else if (command == "nopoint") {
     s.hasPoint = false;
   } else if (command == "pace") {
@@ -149,6 +157,24 @@ int Called(StandIn& s, const std::string& function, const std::string& arguments
   const int result = scripted == s.results.end() ? 0 : scripted->second;
   if (!(hot && s.quiet)) Log(s, function, arguments, result);
   return result;
+}
+
+// The stamp file stays mapped, so that stamping costs no system call between the clock and the
+// callback.
+void WriteStamp(StandIn& s) {
+  if (s.stampPath.empty() || !s.pointIsNew) return;
+  s.pointIsNew = false;
+  if (s.stamp == nullptr) {
+    const int fd = open(s.stampPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ftruncate(fd, sizeof(int64_t)) != 0) return;
+    void* mapped = mmap(nullptr, sizeof(int64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (mapped == MAP_FAILED) return;
+    s.stamp = static_cast<std::atomic<int64_t>*>(mapped);
+  }
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  s.stamp->store(static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec);
 }
 
 const char* Check(const void* handle, const void* token) { return handle == token ? "ok" : "bad"; }
@@ -287,6 +313,7 @@ STANDIN_EXPORT int tobii_device_process_callbacks(void* device) {
     userData = s.callbackData;
     point = s.point;
     point.timestampUs = ++s.pointsDelivered;
+    WriteStamp(s);
   }
   callback(&point, userData);
   return 0;
