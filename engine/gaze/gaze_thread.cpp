@@ -42,12 +42,25 @@ enum class HostEnd {
 
 // One helper's life, as the engine sees it.
 struct HostRun {
+  // After a failure the fault stays shown until a wait of the new helper has returned, so that a
+  // library hanging in every wait does not come back as active each time.
+  HostRun(const GazeRunSettings& settings, const std::atomic<bool>& stop, bool activeOnlyOnceAlive)
+      : settings(settings), stop(stop), activeOnlyOnceAlive(activeOnlyOnceAlive) {}
+
   const GazeRunSettings& settings;
   const std::atomic<bool>& stop;
+  const bool activeOnlyOnceAlive;
   HelperProcess helper;
   bool libraryReady = false;
   bool serving = false;  // in the wait loop: the shorter deadline holds
   bool finalStatus = false;
+  bool activeHeldBack = false;
+
+  void ShowActiveIfHeldBack() {
+    if (!activeHeldBack) return;
+    activeHeldBack = false;
+    Publish(stop, GazeActive);
+  }
 
   // False when the helper broke the protocol.
   bool Take(const GazeHostEvent& event) {
@@ -56,11 +69,15 @@ struct HostRun {
         if (event.status == GazeActive) serving = true;
         // Only a tracker lost while serving leaves the helper running.
         finalStatus = !serving;
-        Publish(stop, event.status);
+        activeHeldBack = event.status == GazeActive && activeOnlyOnceAlive;
+        if (!activeHeldBack) Publish(stop, event.status);
         return true;
       case GazeReport::LibraryReady: libraryReady = true; return true;
-      case GazeReport::Point: StoreGazePoint({event.x, event.y}); return true;
-      case GazeReport::Alive: return true;
+      case GazeReport::Point:
+        ShowActiveIfHeldBack();
+        StoreGazePoint({event.x, event.y});
+        return true;
+      case GazeReport::Alive: ShowActiveIfHeldBack(); return true;
     }
     return false;
   }
@@ -112,9 +129,10 @@ void StoreGazePoint(GazeUnits point) {
 void GazeThread(const GazeRunSettings& settings, const std::atomic<bool>& stop) {
   Publish(stop, GazeSearching);
   RestartBackoff backoff;
+  bool failedBefore = false;
   while (!stop.load()) {
     const uint64_t started = TickCount();
-    HostRun run{settings, stop};
+    HostRun run(settings, stop, failedBefore);
     switch (run.Run()) {
       case HostEnd::Stopped:
       case HostEnd::Finished: return;
@@ -122,6 +140,7 @@ void GazeThread(const GazeRunSettings& settings, const std::atomic<bool>& stop) 
       case HostEnd::Failed: break;
     }
     Publish(stop, run.libraryReady ? GazeNoDevice : GazeNoLibrary);
+    failedBefore = true;
     if (!RestUnlessStopped(stop, DelayAfterFailure(backoff, started, TickCount()))) return;
   }
 }

@@ -12,6 +12,8 @@
 //   pace MS                how long each wait takes (default 5)
 //   quiet                  waits and processing are no longer logged
 //   release                a blocked wait returns (the blocking build only)
+//   crash FUNCTION         FUNCTION aborts the process when called; "crash load" aborts as the
+//                          library loads (the script is read then), after logging "load"
 //
 // Builds: STANDIN_WITHOUT_OPTIONAL leaves out reconnect and unsubscribe; STANDIN_WITHOUT_NEEDED
 // leaves out processing of callbacks; STANDIN_BLOCKING_WAIT makes every wait block until release.
@@ -62,6 +64,7 @@ struct StandIn {
   int paceMs = 5;
   bool quiet = false;
   bool released = false;
+  std::string crashIn;
   GazeCallback callback = nullptr;
   void* callbackData = nullptr;
   int64_t pointsDelivered = 0;
@@ -116,6 +119,8 @@ void Apply(StandIn& s, const std::string& line) {
     s.quiet = true;
   } else if (command == "release") {
     s.released = true;
+  } else if (command == "crash") {
+    words >> s.crashIn;
   }
 }
 
@@ -156,12 +161,13 @@ int Called(StandIn& s, const std::string& function, const std::string& arguments
   const auto scripted = s.results.find(function);
   const int result = scripted == s.results.end() ? 0 : scripted->second;
   if (!(hot && s.quiet)) Log(s, function, arguments, result);
+  if (s.crashIn == function) std::abort();
   return result;
 }
 
 // The stamp file stays mapped, so that stamping costs no system call between the clock and the
 // callback.
-void WriteStamp(StandIn& s) {
+[[maybe_unused]] void WriteStamp(StandIn& s) {
   if (s.stampPath.empty() || !s.pointIsNew) return;
   s.pointIsNew = false;
   if (s.stamp == nullptr) {
@@ -186,6 +192,15 @@ std::string OwnPath() {
 }
 
 }  // namespace
+
+__attribute__((constructor)) void CrashOnLoadWhenAsked() {
+  StandIn& s = State();
+  std::lock_guard lock(s.mutex);
+  ReadScript(s, true);
+  if (s.crashIn != "load") return;
+  Log(s, "load", "crash", 0);
+  std::abort();
+}
 
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 
