@@ -10,6 +10,7 @@
 #include "engine/core/tick_count.h"
 #include "engine/core/worker_thread.h"
 #include "engine/gaze/gaze_host_protocol.h"
+#include "engine/platform/file_system.h"
 #include "engine/platform/helper_frames.h"
 #include "engine/platform/helper_process.h"
 
@@ -128,6 +129,11 @@ void StoreGazePoint(GazeUnits point) {
 
 void GazeThread(const GazeRunSettings& settings, const std::atomic<bool>& stop) {
   Publish(stop, GazeSearching);
+  // A program folder without the helper is an installation fault, not the library's.
+  if (!PathExists(settings.hostProgram)) {
+    Publish(stop, GazeInitError);
+    return;
+  }
   RestartBackoff backoff;
   bool failedBefore = false;
   while (!stop.load()) {

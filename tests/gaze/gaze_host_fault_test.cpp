@@ -88,6 +88,15 @@ TEST(GazeHostFaults, EachFaultShowsItsStatusAndTheHelperIsStartedAgain) {
   }
 }
 
+TEST(GazeHostFaults, WithoutTheHelperProgramTheRunEndsInAnInitialisationError) {
+  FaultRun run(StandInTracker::Full);
+  run.settings.hostProgram = FromUtf8(run.folder.path() + "/virelo-gaze-host");
+  run.Start();
+  ASSERT_TRUE(WaitFor([&] { return run.ended.load(); }));
+  EXPECT_EQ(Status(), u"błąd inicjalizacji");
+  EXPECT_EQ(run.tracker.Count("tobii_api_create"), 0u);
+}
+
 TEST(GazeHostFaults, RestartsFollowTheBackoff) {
   FaultRun run(StandInTracker::Full);
   run.tracker.Say("crash tobii_wait_for_callbacks");
