@@ -22,6 +22,9 @@ Wait WaitReadable(int timeoutMs);
 long ReadSome(char* buffer, size_t size);
 // As much of bytes as the channel takes now; -1 when the engine is gone.
 long WriteSome(std::string_view bytes);
+// Lets the channel hold only a few kilobytes the engine has not read yet, for a sender that
+// would rather send something newer than queue.
+void KeepUnreadBytesFew();
 
 }  // namespace helper_channel
 

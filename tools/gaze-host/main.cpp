@@ -108,6 +108,8 @@ std::optional<GazeLibrarySearch> ReadStart() {
 int main() {
   const std::optional<GazeLibrarySearch> search = ReadStart();
   if (!search) return 1;
+  // Points the engine has not taken yet grow stale; few may wait in the channel.
+  helper_channel::KeepUnreadBytesFew();
   GazeSessionHooks hooks;
   hooks.status = [](int status) { outbox.Report({GazeReport::Status, status}); };
   hooks.libraryReady = [] { outbox.Report({GazeReport::LibraryReady}); };

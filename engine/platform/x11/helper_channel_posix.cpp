@@ -63,4 +63,10 @@ long WriteSome(std::string_view bytes) {
   return written;
 }
 
+void KeepUnreadBytesFew() {
+  // The kernel doubles the number and keeps a minimum of its own.
+  const int bytes = 2048;
+  setsockopt(kChannel, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+}
+
 }  // namespace virelo::helper_channel
