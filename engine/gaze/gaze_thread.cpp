@@ -63,8 +63,7 @@ struct HostRun {
     Publish(stop, GazeActive);
   }
 
-  // False when the helper broke the protocol.
-  bool Take(const GazeHostEvent& event) {
+  void Take(const GazeHostEvent& event) {
     switch (event.kind) {
       case GazeReport::Status:
         if (event.status == GazeActive) serving = true;
@@ -72,15 +71,14 @@ struct HostRun {
         finalStatus = !serving;
         activeHeldBack = event.status == GazeActive && activeOnlyOnceAlive;
         if (!activeHeldBack) Publish(stop, event.status);
-        return true;
-      case GazeReport::LibraryReady: libraryReady = true; return true;
+        break;
+      case GazeReport::LibraryReady: libraryReady = true; break;
       case GazeReport::Point:
         ShowActiveIfHeldBack();
         StoreGazePoint({event.x, event.y});
-        return true;
-      case GazeReport::Alive: ShowActiveIfHeldBack(); return true;
+        break;
+      case GazeReport::Alive: ShowActiveIfHeldBack(); break;
     }
-    return false;
   }
 
   HostEnd Run() {
@@ -111,7 +109,8 @@ struct HostRun {
       reader.Append(std::string_view(buffer, static_cast<size_t>(got)));
       while (const std::optional<Frame> frame = reader.Next()) {
         const std::optional<GazeHostEvent> event = DecodeGazeReport(*frame);
-        if (!event || !Take(*event)) return HostEnd::Failed;
+        if (!event) return HostEnd::Failed;
+        Take(*event);
       }
       if (reader.Broken()) return HostEnd::Failed;
     }
