@@ -36,6 +36,7 @@ struct Outbox {
       engineGone = true;
       return;
     }
+    if (sent == 0) return;
     bytes.erase(0, static_cast<size_t>(sent));
     lastSent = std::chrono::steady_clock::now();
   }
