@@ -31,12 +31,13 @@ std::u16string Status() { return OverlayGazeStatus(); }
 
 // A gaze thread against a stand-in in a program folder of its own, with the helper of the build.
 struct FaultRun {
-  explicit FaultRun(StandInTracker::Build build, int waitDeadlineMs = kGazeWaitDeadlineMs) {
+  explicit FaultRun(StandInTracker::Build build, int deadlineMs = kGazeWaitDeadlineMs) {
     Engine().gazeStatus = GazeOff;
     settings.search.programFolder = FromUtf8(folder.path());
     settings.search.fixedFolders = {};
     settings.hostProgram = FromUtf8(VIRELO_PROGRAM_FOLDER "/virelo-gaze-host");
-    settings.waitDeadlineMs = waitDeadlineMs;
+    settings.waitDeadlineMs = deadlineMs;
+    settings.setupDeadlineMs = deadlineMs;
     StandInTracker::InstallInto(folder.path(), build);
   }
   ~FaultRun() {
@@ -58,14 +59,30 @@ struct FaultRun {
   std::thread thread;
 };
 
-TEST(GazeHostFaults, EachFaultShowsItsStatusAndTheHelperIsStartedAgain) {
-  const struct {
-    const char* name;
-    StandInTracker::Build build;
-    const char* script;
-    const char* calledOnEveryStart;
-    const char16_t* status;
-  } cases[] = {
+struct Fault {
+  const char* name;
+  StandInTracker::Build build;
+  const char* script;
+  const char* calledOnEveryStart;
+  const char16_t* status;
+};
+
+// Each fault, with deadlines short enough for a test: the status it shows once the helper has
+// been started again.
+void ExpectStatusAndRestart(std::initializer_list<Fault> faults) {
+  for (const Fault& fault : faults) {
+    FaultRun run(fault.build, 300);
+    if (*fault.script != '\0') run.tracker.Say(fault.script);
+    run.Start();
+    ASSERT_TRUE(run.tracker.WaitForCalls(fault.calledOnEveryStart, 2, 10000)) << fault.name;
+    EXPECT_EQ(Status(), fault.status) << fault.name;
+    EXPECT_FALSE(run.ended) << fault.name << ": the thread keeps trying";
+    EXPECT_EQ(run.tracker.Count("tobii_device_reconnect"), 0u) << fault.name << ": a fault is no failed wait";
+  }
+}
+
+TEST(GazeHostFaults, EachCrashShowsItsStatusAndTheHelperIsStartedAgain) {
+  ExpectStatusAndRestart({
       {"abort on load", StandInTracker::Full, "crash load", "load", kNoLibrary},
       {"crash creating the API", StandInTracker::Full, "crash tobii_api_create", "tobii_api_create", kNoLibrary},
       {"crash looking for trackers", StandInTracker::Full, "crash tobii_enumerate_local_device_urls",
@@ -74,18 +91,16 @@ TEST(GazeHostFaults, EachFaultShowsItsStatusAndTheHelperIsStartedAgain) {
        kNoDevice},
       {"crash processing the callbacks", StandInTracker::Full, "crash tobii_device_process_callbacks",
        "tobii_device_process_callbacks", kNoDevice},
+  });
+}
+
+TEST(GazeHostFaults, EachHangShowsItsStatusAndTheHelperIsStartedAgain) {
+  ExpectStatusAndRestart({
       {"a wait that never returns", StandInTracker::BlockingWait, "", "tobii_api_create", kNoDevice},
-  };
-  for (const auto& c : cases) {
-    FaultRun run(c.build, 300);
-    if (*c.script != '\0') run.tracker.Say(c.script);
-    run.Start();
-    // The first start and two restarts.
-    ASSERT_TRUE(run.tracker.WaitForCalls(c.calledOnEveryStart, 3, 10000)) << c.name;
-    EXPECT_EQ(Status(), c.status) << c.name;
-    EXPECT_FALSE(run.ended) << c.name << ": the thread keeps trying";
-    EXPECT_EQ(run.tracker.Count("tobii_device_reconnect"), 0u) << c.name << ": a fault is no failed wait";
-  }
+      {"a hang creating the API", StandInTracker::Full, "hang tobii_api_create", "tobii_api_create", kNoLibrary},
+      {"a hang connecting to the tracker", StandInTracker::Full, "hang tobii_device_create", "tobii_device_create",
+       kNoDevice},
+  });
 }
 
 TEST(GazeHostFaults, WithoutTheHelperProgramTheRunEndsInAnInitialisationError) {

@@ -14,6 +14,7 @@
 //   release                a blocked wait returns (the blocking build only)
 //   crash FUNCTION         FUNCTION aborts the process when called; "crash load" aborts as the
 //                          library loads (the script is read then), after logging "load"
+//   hang FUNCTION          FUNCTION never returns
 //
 // Builds: STANDIN_WITHOUT_OPTIONAL leaves out reconnect and unsubscribe; STANDIN_WITHOUT_NEEDED
 // leaves out processing of callbacks; STANDIN_BLOCKING_WAIT makes every wait block until release.
@@ -64,7 +65,7 @@ struct StandIn {
   int paceMs = 5;
   bool quiet = false;
   bool released = false;
-  std::string crashIn;
+  std::string crashIn, hangIn;
   GazeCallback callback = nullptr;
   void* callbackData = nullptr;
   int64_t pointsDelivered = 0;
@@ -121,6 +122,8 @@ void Apply(StandIn& s, const std::string& line) {
     s.released = true;
   } else if (command == "crash") {
     words >> s.crashIn;
+  } else if (command == "hang") {
+    words >> s.hangIn;
   }
 }
 
@@ -162,6 +165,7 @@ int Called(StandIn& s, const std::string& function, const std::string& arguments
   const int result = scripted == s.results.end() ? 0 : scripted->second;
   if (!(hot && s.quiet)) Log(s, function, arguments, result);
   if (s.crashIn == function) std::abort();
+  while (s.hangIn == function) pause();
   return result;
 }
 
