@@ -95,8 +95,10 @@ struct HostRun {
       const uint64_t deadline = static_cast<uint64_t>(serving ? settings.waitDeadlineMs : settings.setupDeadlineMs);
       const uint64_t quiet = TickCount() - lastSign;
       if (stop.load()) {
-        // The helper releases the tracker and ends; one that hangs past its deadline is killed.
-        helper.End(static_cast<int>(quiet < deadline ? deadline - quiet : 0));
+        // The helper releases the tracker and ends; one that hangs past its deadline is killed,
+        // and a stop never waits longer than a wait may take.
+        const uint64_t left = quiet < deadline ? deadline - quiet : 0;
+        helper.End(static_cast<int>(std::min<uint64_t>(left, static_cast<uint64_t>(settings.waitDeadlineMs))));
         return HostEnd::Stopped;
       }
       // A helper hung after its final status has said all it will.

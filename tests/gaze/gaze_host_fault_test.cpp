@@ -103,6 +103,17 @@ TEST(GazeHostFaults, EachHangShowsItsStatusAndTheHelperIsStartedAgain) {
   });
 }
 
+TEST(GazeHostFaults, AStopWhileTheLibraryHangsInItsSetUpWaitsNoLongerThanAWaitMay) {
+  FaultRun run(StandInTracker::Full);
+  run.settings.setupDeadlineMs = kGazeSetupDeadlineMs;
+  run.settings.waitDeadlineMs = 300;
+  run.tracker.Say("hang tobii_api_create");
+  run.Start();
+  ASSERT_TRUE(run.tracker.WaitForCalls("tobii_api_create"));
+  run.stop = true;
+  EXPECT_TRUE(WaitFor([&] { return run.ended.load(); })) << "the hung helper is killed";
+}
+
 TEST(GazeHostFaults, WithoutTheHelperProgramTheRunEndsInAnInitialisationError) {
   FaultRun run(StandInTracker::Full);
   run.settings.hostProgram = FromUtf8(run.folder.path() + "/virelo-gaze-host");
