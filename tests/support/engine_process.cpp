@@ -28,11 +28,10 @@ std::string SendCommand(const std::string& arguments) {
   return std::string(VIRELO_PROGRAM_FOLDER) + "/virelo-send " + arguments;
 }
 
-EngineProcess::EngineProcess(const std::map<std::string, std::string>& files, const std::vector<std::string>& helpers) {
-  for (const char* file : {"virelo-engine", "libvirelo-engine.so"}) {
+EngineProcess::EngineProcess(const std::map<std::string, std::string>& files) {
+  for (const char* file : {"virelo-engine", "libvirelo-engine.so", "virelo-gaze-host", "virelo-voice-host"}) {
     fs::copy_file(fs::path(VIRELO_PROGRAM_FOLDER) / file, fs::path(folder()) / file);
   }
-  for (const std::string& file : helpers) fs::copy_file(fs::path(VIRELO_PROGRAM_FOLDER) / file, fs::path(folder()) / file);
   for (const auto& [name, bytes] : files) WriteFile(folder() + "/" + name, bytes);
   mkdir(runtimeFolder().c_str(), 0700);
   setenv("XDG_RUNTIME_DIR", runtimeFolder().c_str(), 1);

@@ -4,7 +4,6 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
@@ -16,8 +15,7 @@ namespace virelo::test {
 // XDG_RUNTIME_DIR names in this process while the object lives). Stopped by its pid.
 class EngineProcess {
  public:
-  // helpers: further programs of the program folder to copy beside it (virelo-voice-host).
-  explicit EngineProcess(const std::map<std::string, std::string>& files, const std::vector<std::string>& helpers = {});
+  explicit EngineProcess(const std::map<std::string, std::string>& files);
   ~EngineProcess();
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;

@@ -165,7 +165,7 @@ TEST(VoiceLibraryFaultEngineTest, TheEngineAnswersWhileTheLibraryHangs) {
     SCOPED_TRACE(call);
     WriteFile(standin.path() + "/hang-" + call, "");
     std::filesystem::remove(standin.path() + "/calls.log");
-    EngineProcess engine({{"config.json", config}}, {"virelo-voice-host"});
+    EngineProcess engine({{"config.json", config}});
     ASSERT_TRUE(WaitFor([&] { return ReadFile(standin.path() + "/calls.log").find("hang in " + call) != std::string::npos; }));
     for (int i = 0; i < 5; ++i) {
       const CommandRun status = engine.Send("status");
