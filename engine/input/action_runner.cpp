@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/input/key_input.h"
-#include "engine/platform/shell_open.h"
+#include "engine/input/open_step.h"
 
 namespace virelo {
 
@@ -35,7 +35,7 @@ void PlayStep(const Step& step) {
       SendKeyOrButton(step.key, false);
       break;
     case StepOpen:
-      ShellOpen(step.target);
+      OpenTarget(step.target);
       break;
   }
 }
