@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QUrl>
 #include <optional>
 
 #include "engine/core/control_api.h"
@@ -233,6 +234,26 @@ class ModelDownloadTest : public QObject {
     QCOMPARE(FolderContents(), before);
     QVERIFY(!progress->isVisible());
     QTRY_COMPARE(server.openConnections(), 0);
+  }
+
+  // For a machine whose network has no way out: a copy of the archive on a disk or a share.
+  void anArchiveFromAFileAddressInstallsTooAndAnAddressOfNothingIsNamed() {
+    TempFolder copies;
+    QFile copy(QString::fromStdString(copies.path()) + QStringLiteral("/model.tar.gz"));
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(MakeTarGz(ModelEntries("m")));
+    copy.close();
+    WriteProgramFile(QStringLiteral("config.json"), R"({"voiceModelUrl": "gopher:\\x y"})");
+    VoicePage page({});
+    ShowPage(&page);
+    Click(ButtonWithText(&page, kDownloadText));
+    QCOMPARE(Outcome(&page),
+             QStringLiteral("Adres modelu (voiceModelUrl w config.json) nie jest poprawnym adresem: gopher:\\x y"));
+    WriteProgramFile(QStringLiteral("config.json"),
+                     "{\"voiceModelUrl\": \"" + QUrl::fromLocalFile(copy.fileName()).toEncoded() + "\"}");
+    Click(ButtonWithText(&page, kDownloadText));
+    QTRY_VERIFY(Outcome(&page).startsWith(QStringLiteral("Model zainstalowany: ")));
+    QVERIFY(QFileInfo(ProgramFile(kModel + QStringLiteral("/graph/HCLr.fst"))).isFile());
   }
 
   void aModelNamedByAFullPathOrAlreadyThereGetsNoDownload() {
