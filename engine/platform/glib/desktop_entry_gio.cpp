@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/platform/shell_open.h"
-#include "engine/platform/x11/desktop_entry_gio.h"
-#include "engine/platform/x11/spawn_posix.h"
+#include "engine/platform/glib/desktop_entry_gio.h"
+#include "engine/platform/posix/spawn_posix.h"
 
 namespace virelo {
 

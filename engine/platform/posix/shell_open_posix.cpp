@@ -6,8 +6,8 @@
 
 #include "engine/platform/open_target_facts.h"
 #include "engine/platform/shell_open.h"
-#include "engine/platform/x11/desktop_entry_gio.h"
-#include "engine/platform/x11/spawn_posix.h"
+#include "engine/platform/glib/desktop_entry_gio.h"
+#include "engine/platform/posix/spawn_posix.h"
 
 namespace virelo {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/x11/spawn_posix.h"
+#include "engine/platform/posix/spawn_posix.h"
 
 #include <fcntl.h>
 #include <signal.h>
