@@ -23,7 +23,7 @@ namespace virelo {
 
 namespace {
 
-// Leftovers of a download that the panel did not live to clean up.
+// The temporary folders of downloads, inside the configuration folder.
 const QString kStagingPrefix = QStringLiteral(".virelo-model-download-");
 // A server that sends nothing for this long is given up.
 constexpr int kStallMs = 30000;
@@ -121,6 +121,14 @@ ModelDownload::~ModelDownload() {
   }
 }
 
+void ModelDownload::removeLeftovers(const QString& configFolder) {
+  const QDir folder(configFolder);
+  for (const QString& stale : folder.entryList({kStagingPrefix + QLatin1Char('*')},
+                                               QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+    QDir(folder.filePath(stale)).removeRecursively();
+  }
+}
+
 void ModelDownload::start(const QUrl& address, const QString& configFolder, const QString& modelName) {
   if (running()) return;
   configFolder_ = configFolder;
@@ -134,11 +142,8 @@ void ModelDownload::start(const QUrl& address, const QString& configFolder, cons
                                    .arg(QDir::toNativeSeparators(configFolder), modelName));
     return;
   }
+  removeLeftovers(configFolder);
   const QDir folder(configFolder);
-  for (const QString& stale : folder.entryList({kStagingPrefix + QLatin1Char('*')},
-                                               QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
-    QDir(folder.filePath(stale)).removeRecursively();
-  }
   QTemporaryDir staging(folder.filePath(kStagingPrefix + QStringLiteral("XXXXXX")));
   if (!staging.isValid()) {
     callbacks_.finished(false, translated("Nie udało się zapisać modelu w %1 (%2).")

@@ -36,6 +36,9 @@ class ModelDownload : public QObject {
   explicit ModelDownload(Callbacks callbacks, QObject* parent = nullptr);
   ~ModelDownload() override;
 
+  // Takes away what a download that the panel did not live to finish left in configFolder.
+  static void removeLeftovers(const QString& configFolder);
+
   // Installs the model as configFolder/modelName. A failure to begin is reported through finished.
   void start(const QUrl& address, const QString& configFolder, const QString& modelName);
   void cancel();

@@ -76,6 +76,7 @@ ModelDownloadCard::ModelDownloadCard(QWidget* parent) : QWidget(parent) {
   showTransfer(false);
   message_->hide();
 
+  ModelDownload::removeLeftovers(configFolder());
   connect(downloadButton_, &QPushButton::clicked, this, &ModelDownloadCard::startDownload);
   connect(cancelButton_, &QPushButton::clicked, this, [this] { download_->cancel(); });
   refresh();

@@ -256,6 +256,17 @@ class ModelDownloadTest : public QObject {
     QVERIFY(QFileInfo(ProgramFile(kModel + QStringLiteral("/graph/HCLr.fst"))).isFile());
   }
 
+  void whatADownloadCutOffByACrashLeftGoesWithTheNextStart() {
+    WriteProgramFile(QStringLiteral(".virelo-model-download-Ab12Cd/archive"), "PK");
+    WriteProgramFile(QStringLiteral(".virelo-model-download-Ab12Cd/unpacked/m/am/final.mdl"), "m");
+    WriteProgramFile(QStringLiteral(".virelo-model-downloads-of-mine/notes.txt"), "moje");
+    WriteProgramFile(QStringLiteral("config.json"), "{}");
+    VoicePage page({});
+    QVERIFY(!QFileInfo::exists(ProgramFile(QStringLiteral(".virelo-model-download-Ab12Cd"))));
+    QVERIFY(QFileInfo::exists(ProgramFile(QStringLiteral(".virelo-model-downloads-of-mine/notes.txt"))));
+    QDir(ProgramFile(QStringLiteral(".virelo-model-downloads-of-mine"))).removeRecursively();
+  }
+
   void aModelNamedByAFullPathOrAlreadyThereGetsNoDownload() {
     WriteProgramFile(QStringLiteral("config.json"), R"({"voiceModel": "/home/ala/modele/pl"})");
     {
