@@ -68,8 +68,7 @@ namespace {
 
 // Off the GUI thread: unpacks, checks, moves the model into place, and removes the staging folder
 // whatever happened.
-InstallResult UnpackAndInstall(const std::string& staging, const std::string& target,
-                               const std::atomic<bool>& cancel) {
+InstallResult UnpackAndInstall(const std::string& staging, const std::string& target, const std::atomic<bool>& cancel) {
   InstallResult result;
   const std::string unpacked = staging + "/unpacked";
   if (mkdir(unpacked.c_str(), 0755) != 0) {
@@ -123,8 +122,8 @@ ModelDownload::~ModelDownload() {
 
 void ModelDownload::removeLeftovers(const QString& configFolder) {
   const QDir folder(configFolder);
-  for (const QString& stale : folder.entryList({kStagingPrefix + QLatin1Char('*')},
-                                               QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+  for (const QString& stale :
+       folder.entryList({kStagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
     QDir(folder.filePath(stale)).removeRecursively();
   }
 }
@@ -157,7 +156,8 @@ void ModelDownload::start(const QUrl& address, const QString& configFolder, cons
                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (archive_ < 0) {
     fail(translated("Nie udało się zapisać modelu w %1 (%2).")
-             .arg(QDir::toNativeSeparators(configFolder), QString::fromStdString(std::generic_category().message(errno))));
+             .arg(QDir::toNativeSeparators(configFolder),
+                  QString::fromStdString(std::generic_category().message(errno))));
     return;
   }
 
@@ -252,7 +252,8 @@ void ModelDownload::downloaded() {
   try {
     unpacker_ = std::thread([this, staging, target, cancel = cancelUnpack_] {
       const InstallResult result = UnpackAndInstall(staging, target, *cancel);
-      QMetaObject::invokeMethod(this, [this, result] { installed(result); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, result] { installed(result); }, Qt::QueuedConnection);
     });
   } catch (const std::system_error&) {
     fail(translated("Nie udało się rozpakować modelu (brak wątku)."));
@@ -280,7 +281,8 @@ void ModelDownload::installed(const InstallResult& result) {
                     .arg(folder, QFileInfo(target_).fileName());
       break;
     case InstallResult::Outcome::MoveFailed:
-      message = translated("Nie udało się zapisać modelu w %1 (%2).").arg(folder, QString::fromStdString(result.detail));
+      message =
+          translated("Nie udało się zapisać modelu w %1 (%2).").arg(folder, QString::fromStdString(result.detail));
       break;
     case InstallResult::Outcome::Unpack:
       switch (result.unpack.outcome) {

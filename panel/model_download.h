@@ -11,7 +11,6 @@
 #include <memory>
 #include <thread>
 
-
 namespace virelo {
 
 struct InstallResult;

@@ -39,15 +39,17 @@ bool isPlainName(const QString& name) {
   return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != u"." && name != u"..";
 }
 
-QString megabytes(qint64 bytes) { return QLocale(QLocale::Polish).toString(bytes / 1e6, 'f', 1) + QStringLiteral(" MB"); }
+QString megabytes(qint64 bytes) {
+  return QLocale(QLocale::Polish).toString(bytes / 1e6, 'f', 1) + QStringLiteral(" MB");
+}
 
 }  // namespace
 
 ModelDownloadCard::ModelDownloadCard(QWidget* parent) : QWidget(parent) {
-  download_ = new ModelDownload({[this](qint64 received, qint64 total) { showProgress(received, total); },
-                                 [this] { showUnpacking(); },
-                                 [this](bool installed, const QString& message) { showOutcome(installed, message); }},
-                                this);
+  download_ = new ModelDownload(
+      {[this](qint64 received, qint64 total) { showProgress(received, total); }, [this] { showUnpacking(); },
+       [this](bool installed, const QString& message) { showOutcome(installed, message); }},
+      this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   QVBoxLayout* layout;

@@ -1,5 +1,7 @@
 #include "engine/input/open_target.h"
 
+#include <string_view>
+
 namespace virelo {
 
 namespace {

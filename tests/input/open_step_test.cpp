@@ -24,13 +24,13 @@
 namespace virelo {
 namespace {
 
+using test::Function;
+using test::KeyStep;
+using test::OpenStep;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using test::Function;
-using test::KeyStep;
-using test::OpenStep;
 
 // What the test's recording program wrote down about how it was started.
 struct Record {
@@ -106,7 +106,8 @@ class OpenStepTest : public test::InputTest {
   }
   void InstallXdgOpen() { InstallRecorder(bin_.path() + "/xdg-open"); }
   static void WriteDesktopEntry(const std::string& id, const std::string& lines) {
-    test::WriteFile(data_->path() + "/applications/" + id, "[Desktop Entry]\nType=Application\nName=Nagrywacz\n" + lines);
+    test::WriteFile(data_->path() + "/applications/" + id,
+                    "[Desktop Entry]\nType=Application\nName=Nagrywacz\n" + lines);
   }
 
   // Plays one Open step and waits for what it started to write its record.

@@ -43,7 +43,8 @@ QStringList FolderContents() {
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QFileInfo entry = it.nextFileInfo();
-    contents << entry.filePath().mid(root.size()) + (entry.isFile() ? QStringLiteral(" %1").arg(entry.size()) : QString());
+    contents << entry.filePath().mid(root.size()) +
+                    (entry.isFile() ? QStringLiteral(" %1").arg(entry.size()) : QString());
   }
   contents.sort();
   return contents;
@@ -121,7 +122,8 @@ class ModelDownloadTest : public QObject {
     SoundServer microphone(sound.path());
     ScopedEnvironment pulse("PULSE_SERVER", microphone.address());
     WriteConfig(server, ", \"voiceDllPath\": \"" VIRELO_STANDIN_LIBRARY "\"");
-    QVERIFY(QFile::link(QStringLiteral(VIRELO_PROGRAM_FOLDER "/virelo-voice-host"), ProgramFile(QStringLiteral("virelo-voice-host"))));
+    QVERIFY(QFile::link(QStringLiteral(VIRELO_PROGRAM_FOLDER "/virelo-voice-host"),
+                        ProgramFile(QStringLiteral("virelo-voice-host"))));
     QVERIFY(OverlayEngineStart());
     VoicePage page({});
     ShowPage(&page);
@@ -175,7 +177,8 @@ class ModelDownloadTest : public QObject {
     row("no archive", Answer::Archive, "<html><body>Nie ma takiej strony</body></html>",
         "Pobrany plik nie jest archiwum modelu mowy");
     row("refused", Answer::NotFound, good, "Serwer odmówił wydania modelu (HTTP 404).");
-    row("announces 300 MB", Answer::Announces300MB, good, "Plik modelu jest za duży (ponad 200 MB) — pobieranie przerwane.");
+    row("announces 300 MB", Answer::Announces300MB, good,
+        "Plik modelu jest za duży (ponad 200 MB) — pobieranie przerwane.");
     row("cut short", Answer::CutShort, good, "Połączenie zerwało się przed końcem pliku modelu.");
     row("no network", Answer::Closed, good, "Brak połączenia z serwerem modelu");
     const QByteArray large = MakeZip(With(model, {"m/am/duzy", Kind::File, Random(300'000), {}}));
@@ -191,11 +194,21 @@ class ModelDownloadTest : public QObject {
     QFETCH(QString, message);
     FeedServer server;
     switch (static_cast<Answer>(answer)) {
-      case Answer::Archive: server.answer(200, archive); break;
-      case Answer::NotFound: server.answer(404, "<html>404</html>"); break;
-      case Answer::CutShort: server.answerCut(archive.left(archive.size() / 2), archive.size()); break;
-      case Answer::Announces300MB: server.answerStreaming(archive, 300'000'000, true); break;
-      case Answer::Closed: server.close(); break;
+      case Answer::Archive:
+        server.answer(200, archive);
+        break;
+      case Answer::NotFound:
+        server.answer(404, "<html>404</html>");
+        break;
+      case Answer::CutShort:
+        server.answerCut(archive.left(archive.size() / 2), archive.size());
+        break;
+      case Answer::Announces300MB:
+        server.answerStreaming(archive, 300'000'000, true);
+        break;
+      case Answer::Closed:
+        server.close();
+        break;
     }
     WriteConfig(server);
     VoicePage page({});
@@ -225,7 +238,8 @@ class ModelDownloadTest : public QObject {
     Click(ButtonWithText(&page, kDownloadText));
     auto* progress = Card(&page)->findChild<QProgressBar*>();
     QTRY_VERIFY(progress->isVisible() && progress->maximum() == 100);
-    QTRY_VERIFY(QRegularExpression(QStringLiteral("^0,0 MB z 0,0 MB \\(\\d+%\\)$")).match(ProgressText(&page)).hasMatch());
+    QTRY_VERIFY(
+        QRegularExpression(QStringLiteral("^0,0 MB z 0,0 MB \\(\\d+%\\)$")).match(ProgressText(&page)).hasMatch());
     // Some of the archive has come.
     QTRY_VERIFY(FolderContents().filter(QStringLiteral("/archive ")).filter(QRegularExpression(" [1-9]")).size() == 1);
     Click(ButtonWithText(&page, QStringLiteral("Anuluj")));

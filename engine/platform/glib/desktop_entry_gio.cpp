@@ -33,7 +33,7 @@ std::string StartDesktopEntry(const std::string& id) {
   if (!entry) return "brak takiego wpisu aplikacji";
   GError* error = nullptr;
   if (!g_desktop_app_info_launch_uris_as_manager(entry.get(), nullptr, nullptr, G_SPAWN_SEARCH_PATH, StartInOwnSession,
-                                                  nullptr, nullptr, nullptr, &error)) {
+                                                 nullptr, nullptr, nullptr, &error)) {
     std::string reason = error ? error->message : "";
     g_clear_error(&error);
     return reason.empty() ? std::string("nie udało się uruchomić aplikacji") : reason;
