@@ -33,7 +33,7 @@ const QString kDownloadText = QStringLiteral("Pobierz model języka polskiego");
 const QString kNoModel = QStringLiteral("brak katalogu modelu języka");
 
 // How the test's server answers.
-enum class Answer { Archive, NotFound, CutShort, Announces300MB, Closed };
+enum class Answer { Archive, NotFound, CutShort, Announces300MB, Sends201MB, Closed };
 
 // Every name in the configuration folder (the test program's own) below it, with each file's size.
 QStringList FolderContents() {
@@ -179,6 +179,8 @@ class ModelDownloadTest : public QObject {
     row("refused", Answer::NotFound, good, "Serwer odmówił wydania modelu (HTTP 404).");
     row("announces 300 MB", Answer::Announces300MB, good,
         "Plik modelu jest za duży (ponad 200 MB) — pobieranie przerwane.");
+    row("sends 201 MB without a length", Answer::Sends201MB, good,
+        "Plik modelu jest za duży (ponad 200 MB) — pobieranie przerwane.");
     row("cut short", Answer::CutShort, good, "Połączenie zerwało się przed końcem pliku modelu.");
     row("no network", Answer::Closed, good, "Brak połączenia z serwerem modelu");
     const QByteArray large = MakeZip(With(model, {"m/am/duzy", Kind::File, Random(300'000), {}}));
@@ -205,6 +207,9 @@ class ModelDownloadTest : public QObject {
         break;
       case Answer::Announces300MB:
         server.answerStreaming(archive, 300'000'000, true);
+        break;
+      case Answer::Sends201MB:
+        server.answerStreaming(archive, 201'000'000, false);
         break;
       case Answer::Closed:
         server.close();
