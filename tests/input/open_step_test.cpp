@@ -226,6 +226,18 @@ TEST_F(OpenStepTest, ADesktopEntryStartsItsExecInItsFolder) {
   }
 }
 
+// GIO looks for gnome-terminal first, in PATH order: the test's own comes first.
+TEST_F(OpenStepTest, ADesktopEntryForATerminalStartsInATerminal) {
+  InstallRecorder(bin_.path() + "/gnome-terminal");
+  WriteDesktopEntry("virelo-w-terminalu.desktop", "Exec=/usr/bin/top -d 5\nTerminal=true\n");
+  const Record record = Open(u"virelo-w-terminalu.desktop");
+  ASSERT_GE(record.arguments.size(), 3u);
+  EXPECT_EQ(record.arguments.front(), bin_.path() + "/gnome-terminal");
+  EXPECT_THAT(std::vector<std::string>(record.arguments.end() - 3, record.arguments.end()),
+              ElementsAre("/usr/bin/top", "-d", "5"));
+  ExpectStartedApart(record);
+}
+
 TEST_F(OpenStepTest, ATargetThatIsNothingIsNamedInAWarningAndNothingStarts) {
   InstallXdgOpen();
   InstallRecorder(bin_.path() + "/nagrywacz");
