@@ -19,6 +19,7 @@
 #include "engine/input/action_runner.h"
 #include "tests/input/input_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
 namespace virelo {
@@ -224,6 +225,20 @@ TEST_F(OpenStepTest, ADesktopEntryStartsItsExecInItsFolder) {
     EXPECT_EQ(record.folder, std::filesystem::canonical(folder.path()).string());
     ExpectStartedApart(record);
   }
+}
+
+TEST_F(OpenStepTest, VireloInspectPlayStartsTheProgramOfAnOpenStep) {
+  InstallRecorder(bin_.path() + "/nagrywacz");
+  WriteProgramFile("wheels.json",
+                   R"({"wheels":[{"name":"G","actions":[{"name":"Start","steps":[{"open":"nagrywacz"}]}]}]})");
+  const test::CommandRun run = test::RunCommand(std::string(VIRELO_PROGRAM_FOLDER) + "/virelo-inspect play '" +
+                                                ProgramFile("wheels.json") + "' G Start");
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(test::PumpUntil([&] { return test::ReadFile(RecordFile()) != "<missing>"; }));
+  const Record record = ParseRecord(test::ReadFile(RecordFile()));
+  EXPECT_THAT(record.arguments, ElementsAre("nagrywacz"));
+  EXPECT_TRUE(record.sessionLeader);
+  EXPECT_EQ(record.descriptors, "0 1 2 ");
 }
 
 // GIO looks for gnome-terminal first, in PATH order: the test's own comes first.
