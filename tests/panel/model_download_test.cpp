@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "engine/core/control_api.h"
+#include "panel/model_archive.h"
+#include "panel/model_download.h"
 #include "panel/model_download_card.h"
 #include "panel/voice_page.h"
 #include "tests/panel/feed_server.h"
@@ -284,6 +286,33 @@ class ModelDownloadTest : public QObject {
     QVERIFY(!QFileInfo::exists(ProgramFile(QStringLiteral(".virelo-model-download-Ab12Cd"))));
     QVERIFY(QFileInfo::exists(ProgramFile(QStringLiteral(".virelo-model-downloads-of-mine/notes.txt"))));
     QDir(ProgramFile(QStringLiteral(".virelo-model-downloads-of-mine"))).removeRecursively();
+  }
+
+  // The unpacking thread's own checks, which a download seldom lets a test reach in time.
+  void unpackingStopsAtACancelAndAtTheCap() {
+    TempFolder work;
+    const std::string archive = work.path() + "/archive";
+    QFile file(QString::fromStdString(archive));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(MakeZip(ModelEntries("m")));
+    file.close();
+    const struct {
+      bool cancel;
+      uint64_t cap;
+      UnpackResult::Outcome outcome;
+    } cases[] = {
+        {false, ModelDownload::kCapBytes, UnpackResult::Outcome::Unpacked},
+        {true, ModelDownload::kCapBytes, UnpackResult::Outcome::Cancelled},
+        // The files' 70 000 bytes together pass it, though each alone does not.
+        {false, 50'000, UnpackResult::Outcome::TooLarge},
+    };
+    for (const auto& [cancel, cap, outcome] : cases) {
+      const std::string folder = work.path() + "/unpacked";
+      QDir(QString::fromStdString(folder)).removeRecursively();
+      QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
+      const std::atomic<bool> stop{cancel};
+      QCOMPARE(static_cast<int>(UnpackArchive(archive, folder, cap, stop).outcome), static_cast<int>(outcome));
+    }
   }
 
   void aModelNamedByAFullPathOrAlreadyThereGetsNoDownload() {
