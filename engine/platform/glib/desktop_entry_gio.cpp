@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "engine/platform/shell_open.h"
 #include "engine/platform/glib/desktop_entry_gio.h"
 #include "engine/platform/posix/spawn_posix.h"
 
@@ -24,10 +23,8 @@ void StartInOwnSession(gpointer) { BecomeSessionLeader(); }
 
 bool DesktopEntryExists(const std::string& id) { return FindEntry(id) != nullptr; }
 
-// GIO applies the entry's Exec line, its terminal flag and working folder. Without
-// G_SPAWN_DO_NOT_REAP_CHILD it starts through an intermediate child that it reaps at once, so the
-// application is never our child; it closes every descriptor above standard error and gives the
-// application /dev/null as its input.
+// Without G_SPAWN_DO_NOT_REAP_CHILD GIO starts through an intermediate child that it reaps at once,
+// and it closes every descriptor above standard error.
 std::string StartDesktopEntry(const std::string& id) {
   const AppInfo entry = FindEntry(id);
   if (!entry) return "brak takiego wpisu aplikacji";

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/config/text.h"
+#include "engine/input/open_target.h"
 #include "engine/platform/open_target_facts.h"
 #include "engine/platform/shell_open.h"
 #include "engine/platform/glib/desktop_entry_gio.h"
@@ -57,12 +59,38 @@ const OpenTargetFacts& SystemOpenTargetFacts() {
   return *facts;
 }
 
-std::string OpenWithDesktop(const std::string& target) {
-  const std::optional<std::string> opener = SystemOpenTargetFacts().FindProgram("xdg-open");
-  if (!opener) return "brak programu xdg-open (pakiet xdg-utils)";
-  return SpawnDetached(*opener, {"xdg-open", target});
+namespace {
+
+// Empty when started, otherwise why not.
+std::string Start(const OpenPlan& plan, const std::string& target) {
+  switch (plan.way) {
+    case OpenPlan::Way::Desktop:
+      if (const std::optional<std::string> opener = SystemOpenTargetFacts().FindProgram("xdg-open")) {
+        return SpawnDetached(*opener, {"xdg-open", plan.subject});
+      }
+      return "brak programu xdg-open (pakiet xdg-utils)";
+    case OpenPlan::Way::Program:
+      return SpawnDetached(plan.subject, {target});
+    case OpenPlan::Way::DesktopEntry:
+      return StartDesktopEntry(plan.subject);
+    case OpenPlan::Way::Nothing:
+      break;
+  }
+  return {};
 }
 
-std::string StartProgram(const std::string& path, const std::string& argv0) { return SpawnDetached(path, {argv0}); }
+}  // namespace
+
+std::u16string ShellOpen(const std::u16string& target) {
+  const std::string bytes = ToUtf8(target);
+  const OpenPlan plan = PlanOpen(bytes, SystemOpenTargetFacts());
+  if (plan.way == OpenPlan::Way::Nothing) {
+    return u"Nie można otworzyć „" + target +
+           u"”: to nie jest adres, istniejący plik ani folder, program ani aplikacja.";
+  }
+  const std::string failure = Start(plan, bytes);
+  if (failure.empty()) return {};
+  return u"Nie udało się otworzyć „" + target + u"”: " + FromUtf8(failure);
+}
 
 }  // namespace virelo
