@@ -12,6 +12,7 @@ class QListWidget;
 
 namespace virelo {
 
+class ModelDownloadCard;
 class PhraseListView;
 
 // The page "Komendy głosowe": the recogniser's status and phrase count, voice commands on or
@@ -40,6 +41,7 @@ class VoicePage : public QWidget {
   QCheckBox* enabledCheck_ = nullptr;
   QCheckBox* globalCheck_ = nullptr;
   QListWidget* commandList_ = nullptr;
+  ModelDownloadCard* modelCard_ = nullptr;
   std::function<void(const QString&)> openInEditor_;
   bool loading_ = false;
   QLabel* saveNote_ = nullptr;
