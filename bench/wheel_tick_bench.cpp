@@ -2,7 +2,8 @@
 // nothing, a tick whose motion moves the highlight and so redraws, the latency from a
 // physical mouse motion to the redrawn frame (the motion waits for the next tick, 7.5 ms on
 // average, then the frame is drawn), and the period of the tick while the mouse moves all the
-// time, so that every tick redraws.
+// time, so that every tick redraws; and how often the engine's thread wakes while the wheel is
+// shown, still, without gaze.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 
@@ -123,6 +124,34 @@ void BM_TickPeriodUnderContinuousMotion(benchmark::State& state) {
   state.counters["longest_ms"] = periods.back() * 1000;
 }
 BENCHMARK(BM_TickPeriodUnderContinuousMotion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// Dispatches of the engine's loop within the time, each a wake-up of the engine's thread.
+int CountWakeups(int milliseconds) {
+  bool over = false;
+  g_timeout_add(
+      static_cast<guint>(milliseconds),
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &over);
+  int wakeups = 0;
+  while (!over) {
+    g_main_context_iteration(nullptr, TRUE);
+    ++wakeups;
+  }
+  return wakeups - 1;  // the deadline's own
+}
+
+void BM_WakeupsOfAStillWheel(benchmark::State& state) {
+  Shared();
+  // What the other runs left to do is done first.
+  virelo::test::PumpFor(200);
+  int wakeups = 0;
+  for (auto _ : state) wakeups = CountWakeups(2000);
+  state.counters["wakeups_per_s"] = wakeups / 2.0;
+}
+BENCHMARK(BM_WakeupsOfAStillWheel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
