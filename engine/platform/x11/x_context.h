@@ -52,9 +52,11 @@ struct PixelBuffer {
   int height = 0;
   // Premultiplied, as drawn: what a compositing manager blends onto the desktop.
   PictureMemory drawn;
-  // Without a compositing manager: the drawn picture's pixels of alpha at least one half, opaque
-  // and straight, and the window's bounding shape, the set of those pixels.
+  // Without a compositing manager: the opaque picture made from the drawn one (composed over
+  // black when overBlack, else its pixels of alpha at least one half at their straight colour),
+  // and the window's bounding shape, the set of its pixels.
   PictureMemory opaque;
+  bool overBlack = false;
   bool opaqueMade = false;  // opaque and shape are made from what drawn holds now
   std::vector<xcb_rectangle_t> shape;
   bool shaped = false;  // the server has shape as the window's bounding shape
