@@ -7,6 +7,7 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/core/tick_count.h"
+#include "engine/wheel/wheel_sleep.h"
 
 namespace virelo {
 
@@ -43,6 +44,7 @@ void ReceiveGazePoint(const void* gazePoint, void*) {
   state.gazeX.exchange(ToGazeUnits(x));
   state.gazeY.exchange(ToGazeUnits(y));
   state.lastGazeTick.exchange(TickCount());
+  WakeWheelTickForGazePoint();
 }
 
 }  // namespace virelo

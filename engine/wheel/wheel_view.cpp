@@ -12,6 +12,7 @@
 #include "engine/platform/windows.h"
 #include "engine/wheel/wheel_geometry.h"
 #include "engine/wheel/wheel_hit.h"
+#include "engine/wheel/wheel_sleep.h"
 #include "engine/wheel/wheel_tick.h"
 
 namespace virelo {
@@ -27,6 +28,7 @@ void AddPhysicalMotion(int dx, int dy) {
   if (!view.visible) return;
   view.pendingDx += dx;
   view.pendingDy += dy;
+  WakeWheelTick();
 }
 
 void PhysicalLeftPress() {
@@ -39,11 +41,13 @@ void WheelWindowLeftPress(EngineWindow window) {
 
 void OnWheelTimer() {
   if (!Engine().wheelView.visible) return;
-  switch (WheelTick(TickCount())) {
+  const uint64_t now = TickCount();
+  switch (WheelTick(now)) {
     case WheelTickResult::Redraw: DrawWheel(); break;
     case WheelTickResult::Choose: RequestChoice(); break;
     case WheelTickResult::Nothing: break;
   }
+  SleepWheelTickIfStill(now);
 }
 
 }  // namespace
@@ -85,12 +89,15 @@ void ShowWheel() {
   OnEngineWindowLeftPress(WheelWindowLeftPress);
   HoldPhysicalPointers({AddPhysicalMotion, PhysicalLeftPress});
   if (view.timer == 0) view.timer = StartTimer(kTickMs, OnWheelTimer);
+  view.tickAsleep = false;
 }
 
 void HideWheel() {
   WheelView& view = Engine().wheelView;
   StopTimer(view.timer);
   view.timer = 0;
+  view.tickAsleep = false;
+  view.wakeOnGazePoint.store(false);
   ReleasePhysicalPointers();
   HideEngineWindow(EngineWindow::Wheel);
   view.visible = false;

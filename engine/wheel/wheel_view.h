@@ -32,6 +32,11 @@ struct WheelView {
   int primaryLeft = 0, primaryTop = 0;
   int primaryWidth = 0, primaryHeight = 0;
   unsigned timer = 0;
+  // The timer is paused while no tick could change anything; motion, a gaze point or a change of
+  // the wheels or settings resume it. A gaze point comes on another thread and wakes the tick
+  // only while wakeOnGazePoint is set.
+  bool tickAsleep = false;
+  std::atomic<bool> wakeOnGazePoint{false};
 };
 
 void ShowWheel();
