@@ -50,7 +50,7 @@ void ReadPhysicalPointers() {
   if (!reply) return;
   for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); it.rem > 0;
        xcb_input_xi_device_info_next(&it)) {
-    if (IsPhysicalPointer(it.data)) hold.physicalPointers.push_back(it.data->deviceid);
+    if (IsPhysicalPointer(it.data)) hold.physicalPointers.emplace_back(it.data->deviceid, RelativeMotionAxesOf(it.data));
   }
 }
 
@@ -63,7 +63,7 @@ void GrabPhysicalPointers() {
                         XCB_INPUT_XI_EVENT_MASK_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION |
                         XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
   std::vector<std::pair<xcb_input_device_id_t, xcb_input_xi_grab_device_cookie_t>> grabs;
-  for (const xcb_input_device_id_t device : hold.physicalPointers) {
+  for (const auto& [device, axes] : hold.physicalPointers) {
     if (Held(device)) continue;
     grabs.emplace_back(device, xcb_input_xi_grab_device(c, X().root, XCB_CURRENT_TIME, XCB_CURSOR_NONE, device,
                                                         XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
@@ -87,6 +87,13 @@ int RawAxisMotion(const xcb_input_raw_button_press_event_t* event, int axis) {
   return 0;
 }
 
+MotionAxes AxesOf(xcb_input_device_id_t device) {
+  for (const auto& [id, axes] : X().hold.physicalPointers) {
+    if (id == device) return axes;
+  }
+  return {};
+}
+
 void OnInputEvent(const xcb_generic_event_t* event) {
   PointerHoldState& hold = X().hold;
   if (event->response_type != XCB_GE_GENERIC) return;
@@ -98,11 +105,21 @@ void OnInputEvent(const xcb_generic_event_t* event) {
       ReadPhysicalPointers();
       if (hold.holding) GrabPhysicalPointers();
       return;
+    case XCB_INPUT_DEVICE_CHANGED:
+      // A device switched between relative and absolute motion, say; a master taking on the
+      // classes of another slave changes nothing of ours.
+      if (reinterpret_cast<const xcb_input_device_changed_event_t*>(event)->reason ==
+          XCB_INPUT_CHANGE_REASON_DEVICE_CHANGE) {
+        ReadPhysicalPointers();
+      }
+      return;
     case XCB_INPUT_RAW_MOTION: {
       const auto* raw = reinterpret_cast<const xcb_input_raw_motion_event_t*>(event);
       // Only the device's own copy: a master repeats what its slaves send.
       if (!hold.holding || raw->deviceid != raw->sourceid || !Held(raw->sourceid)) return;
-      const int dx = RawAxisMotion(raw, 0), dy = RawAxisMotion(raw, 1);
+      // Absolute axes tell where the device points, not how far it moved.
+      const MotionAxes axes = AxesOf(raw->sourceid);
+      const int dx = axes.x ? RawAxisMotion(raw, 0) : 0, dy = axes.y ? RawAxisMotion(raw, 1) : 0;
       if ((dx != 0 || dy != 0) && hold.handlers.motion) hold.handlers.motion(dx, dy);
       return;
     }
@@ -144,7 +161,7 @@ bool OpenPointerHoldConnection() {
   struct {
     xcb_input_event_mask_t head;
     uint32_t bits;
-  } selection{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
+  } selection{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY | XCB_INPUT_XI_EVENT_MASK_DEVICE_CHANGED};
   xcb_input_xi_select_events(hold.connection.get(), X().root, 1, &selection.head);
   ReadPhysicalPointers();
   hold.source = WatchConnection(hold.connection.get(), OnInputEvent);

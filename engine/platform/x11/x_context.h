@@ -17,6 +17,7 @@
 #include "engine/platform/pointer_hold.h"
 #include "engine/platform/windows.h"
 #include "engine/platform/x11/keycodes_x11.h"
+#include "engine/platform/x11/pointer_motion_axes.h"
 #include "engine/platform/x11/x_holders.h"
 
 namespace virelo {
@@ -82,7 +83,9 @@ struct PointerHoldState {
   XConnection connection;
   GSource* source = nullptr;
   uint8_t xinputOpcode = 0;
-  std::vector<xcb_input_device_id_t> physicalPointers;  // kept current by hierarchy events
+  // Kept current by hierarchy and device change events, each with the axes whose raw motion
+  // moves the virtual cursor.
+  std::vector<std::pair<xcb_input_device_id_t, MotionAxes>> physicalPointers;
   std::vector<xcb_input_device_id_t> held;
   PointerHoldHandlers handlers{};
   bool holding = false;
