@@ -33,10 +33,10 @@ bool SteerByGaze(EngineState& state, uint64_t now) {
   return true;
 }
 
-// A dwell runs while the gaze steers, on whatever the cursor is over.
+// A dwell runs while the gaze or a followed pointer steers, on whatever the cursor is over.
 bool DwellCanRun(const EngineState& state) {
   const WheelView& view = state.wheelView;
-  return view.gazeDriving && state.settings.gazeDwell >= 1;
+  return (view.gazeDriving || view.pointerDriving) && state.settings.gazeDwell >= 1;
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ bool GazePointFresh(uint64_t now) {
 bool WheelTickCanChange(uint64_t now) {
   const EngineState& state = Engine();
   const WheelView& view = state.wheelView;
-  if (view.pendingDx != 0 || view.pendingDy != 0 || GazePointFresh(now)) return true;
+  if (view.pendingDx != 0 || view.pendingDy != 0 || view.pointerMoved || GazePointFresh(now)) return true;
   const bool onTarget = HitSegment(view.cursorX, view.cursorY) >= 0 || HitArrow(view.cursorX, view.cursorY) >= 0;
   return DwellCanRun(state) && onTarget;
 }
@@ -65,6 +65,7 @@ WheelTickResult WheelTick(uint64_t now) {
     view.pendingDx = view.pendingDy = 0;
     view.lastMouseMoveTick = now;
     view.gazeDriving = false;
+    view.pointerDriving = view.followingPointer;
     changed = true;
   } else {
     changed = SteerByGaze(state, now);

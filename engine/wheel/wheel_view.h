@@ -20,6 +20,12 @@ struct WheelView {
   int pendingDx = 0, pendingDy = 0;
   uint64_t lastMouseMoveTick = 0;
   bool gazeDriving = false;
+  // The wheel follows the real pointer instead of holding it (wheelFollowsPointer, as it was when
+  // the wheel was shown); the pointer moved since the last tick; it moved the cursor last, so a
+  // dwell runs as for the gaze.
+  bool followingPointer = false;
+  bool pointerMoved = false;
+  bool pointerDriving = false;
   int dwellTarget = -1;  // a segment, 100 + an arrow, or none
   uint64_t dwellStartTick = 0;
   float dwellProgress = 0;

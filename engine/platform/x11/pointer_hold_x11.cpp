@@ -115,6 +115,11 @@ void OnInputEvent(const xcb_generic_event_t* event) {
       return;
     case XCB_INPUT_RAW_MOTION: {
       const auto* raw = reinterpret_cast<const xcb_input_raw_motion_event_t*>(event);
+      if (X().pointerMoved != nullptr) {
+        // The master's copy: each motion once.
+        if (raw->deviceid != raw->sourceid) X().pointerMoved();
+        return;
+      }
       // Only the device's own copy: a master repeats what its slaves send.
       if (!hold.holding || raw->deviceid != raw->sourceid || !Held(raw->sourceid)) return;
       // Absolute axes tell where the device points, not how far it moved.
@@ -161,7 +166,7 @@ bool OpenPointerHoldConnection() {
   struct {
     xcb_input_event_mask_t head;
     uint32_t bits;
-  } selection{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY | XCB_INPUT_XI_EVENT_MASK_DEVICE_CHANGED};
+  } selection{{XCB_INPUT_DEVICE_ALL, 1}, kPointerHoldEvents};
   xcb_input_xi_select_events(hold.connection.get(), X().root, 1, &selection.head);
   ReadPhysicalPointers();
   hold.source = WatchConnection(hold.connection.get(), OnInputEvent);

@@ -77,6 +77,9 @@ struct EngineWindowState {
   PixelBuffer pixels;
 };
 
+// What the pointer-holding connection asks of every device on the root window at all times.
+inline constexpr uint32_t kPointerHoldEvents = XCB_INPUT_XI_EVENT_MASK_HIERARCHY | XCB_INPUT_XI_EVENT_MASK_DEVICE_CHANGED;
+
 // The second connection, which holds the physical pointers: the server withholds core pointer
 // events from a client that grabs a pointer, and the engine's windows still take synthetic clicks.
 struct PointerHoldState {
@@ -148,6 +151,10 @@ struct XContext {
   EngineWindowState windows[3];
   xcb_colormap_t colormap = 0;
   void (*leftPressHandler)(EngineWindow window) = nullptr;
+  // Told of every motion of the pointer while set (WatchPointerMotion): raw motion on the
+  // pointer-holding connection, and motion over the wheel window, which a warp of the pointer
+  // makes too.
+  void (*pointerMoved)() = nullptr;
 
   std::optional<xcb_keycode_t> hotkey;
   HotkeyHandler hotkeyHandler = nullptr;
@@ -187,6 +194,7 @@ void OnEngineWindowExposed(const xcb_generic_event_t* event);
 void OnPixelsRead(const xcb_generic_event_t* event);
 void OnKeyboardMappingChanged(const xcb_generic_event_t* event);
 void OnCompositorChanged(const xcb_generic_event_t* event);
+void OnPointerOverEngineWindow(const xcb_generic_event_t* event);
 // Opens the pointer-holding connection and its sources, and closes them again.
 bool OpenPointerHoldConnection();
 void ClosePointerHoldConnection();
