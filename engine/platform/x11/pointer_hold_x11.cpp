@@ -34,23 +34,29 @@ void ReportLeftPress(xcb_input_device_id_t device, xcb_timestamp_t time, bool ra
   if (hold.handlers.leftPress) hold.handlers.leftPress();
 }
 
-// Synthetic input comes through the XTEST devices; every other slave pointer is a real one.
-bool IsPhysicalPointer(const xcb_input_xi_device_info_t* device) {
-  if (device->type != XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER) return false;
+// Synthetic input comes through the XTEST devices; every other slave is a real one.
+bool IsPhysical(const xcb_input_xi_device_info_t* device) {
   const std::string_view name(xcb_input_xi_device_info_name(device), device->name_len);
   return name.find("XTEST") == std::string_view::npos;
+}
+
+bool IsPhysicalPointer(const xcb_input_xi_device_info_t* device) {
+  return device->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER && IsPhysical(device);
 }
 
 void ReadPhysicalPointers() {
   PointerHoldState& hold = X().hold;
   xcb_connection_t* c = hold.connection.get();
   hold.physicalPointers.clear();
+  hold.motionAxes.clear();
   const auto reply =
       HoldReply(xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr));
   if (!reply) return;
   for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); it.rem > 0;
        xcb_input_xi_device_info_next(&it)) {
-    if (IsPhysicalPointer(it.data)) hold.physicalPointers.emplace_back(it.data->deviceid, RelativeMotionAxesOf(it.data));
+    if (IsPhysicalPointer(it.data)) hold.physicalPointers.push_back(it.data->deviceid);
+    const bool slave = it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER || it.data->type == XCB_INPUT_DEVICE_TYPE_FLOATING_SLAVE;
+    if (slave && IsPhysical(it.data)) hold.motionAxes.emplace_back(it.data->deviceid, RelativeMotionAxesOf(it.data));
   }
 }
 
@@ -63,7 +69,7 @@ void GrabPhysicalPointers() {
                         XCB_INPUT_XI_EVENT_MASK_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION |
                         XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
   std::vector<std::pair<xcb_input_device_id_t, xcb_input_xi_grab_device_cookie_t>> grabs;
-  for (const auto& [device, axes] : hold.physicalPointers) {
+  for (const xcb_input_device_id_t device : hold.physicalPointers) {
     if (Held(device)) continue;
     grabs.emplace_back(device, xcb_input_xi_grab_device(c, X().root, XCB_CURRENT_TIME, XCB_CURSOR_NONE, device,
                                                         XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
@@ -88,7 +94,7 @@ int RawAxisMotion(const xcb_input_raw_button_press_event_t* event, int axis) {
 }
 
 MotionAxes AxesOf(xcb_input_device_id_t device) {
-  for (const auto& [id, axes] : X().hold.physicalPointers) {
+  for (const auto& [id, axes] : X().hold.motionAxes) {
     if (id == device) return axes;
   }
   return {};

@@ -86,9 +86,11 @@ struct PointerHoldState {
   XConnection connection;
   GSource* source = nullptr;
   uint8_t xinputOpcode = 0;
-  // Kept current by hierarchy and device change events, each with the axes whose raw motion
-  // moves the virtual cursor.
-  std::vector<std::pair<xcb_input_device_id_t, MotionAxes>> physicalPointers;
+  std::vector<xcb_input_device_id_t> physicalPointers;  // kept current by hierarchy events
+  // The axes whose raw motion moves the virtual cursor, of every physical slave, floating ones
+  // too: a grabbed slave floats while it is held. Kept current by hierarchy and device change
+  // events.
+  std::vector<std::pair<xcb_input_device_id_t, MotionAxes>> motionAxes;
   std::vector<xcb_input_device_id_t> held;
   PointerHoldHandlers handlers{};
   bool holding = false;
