@@ -2,14 +2,12 @@
 // a running dwell keep its 15 ms tick going.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <thread>
 
 #include "engine/core/control_api.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
-#include "engine/gaze/gaze_receivers.h"
+#include "engine/gaze/gaze_thread.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/engine_settle.h"
 #include "tests/support/loop_wakeups.h"
@@ -36,15 +34,10 @@ class WheelSleepTest : public test::EngineTest {
     test::SettleEngine(client_);
     return test::CountLoopWakeups(300);
   }
-  // A gaze point at that pixel of the wheel, from another thread as the tracker gives it.
+  // A gaze point at that pixel of the wheel, from another thread as the gaze thread stores it.
   void GazeAt(int x, int y) {
-    unsigned char record[20] = {};
-    const int32_t valid = 1;
-    const float screenX = static_cast<float>(kWheelLeft + x) / 1920, screenY = static_cast<float>(kWheelTop + y) / 1080;
-    std::memcpy(record + 8, &valid, 4);
-    std::memcpy(record + 12, &screenX, 4);
-    std::memcpy(record + 16, &screenY, 4);
-    std::thread([&] { ReceiveGazePoint(record, nullptr); }).join();
+    const GazeUnits point{(kWheelLeft + x) * 10000 / 1920, (kWheelTop + y) * 10000 / 1080};
+    std::thread([&] { StoreGazePoint(point); }).join();
   }
 
   static constexpr int kWheelLeft = (1920 - 588) / 2, kWheelTop = (1080 - 460) / 2;
