@@ -26,6 +26,7 @@ enum class ControlType : int32_t {
   Spinner = 50016,
   TabItem = 50019,
   TreeItem = 50024,
+  DataItem = 50029,
   Document = 50030,
   SplitButton = 50031,
   Window = 50032,
@@ -46,6 +47,7 @@ constexpr bool IsClickableControl(ControlType type) {
     case ControlType::MenuItem:
     case ControlType::TabItem:
     case ControlType::TreeItem:
+    case ControlType::DataItem:
     case ControlType::Slider:
     case ControlType::Spinner: return true;
     default: return false;
@@ -71,6 +73,9 @@ struct AccessibleControl {
   bool offscreen = true;
   bool focusable = false;
   ReportedRect rect;
+  // The part of rect that shows when the control reaches out of its scrolled view or window:
+  // what is labelled and clicked, once rect itself has passed the size limits.
+  std::optional<ReportedRect> shown;
 };
 
 // A desktop window whose controls are wanted, as the display describes it.

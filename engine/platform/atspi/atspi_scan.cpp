@@ -12,6 +12,7 @@
 #include "engine/platform/atspi/atspi_roles.h"
 #include "engine/platform/atspi/bus_calls.h"
 #include "engine/platform/atspi/bus_replies.h"
+#include "engine/platform/atspi/reported_rects.h"
 #include "engine/platform/atspi/tree_walk.h"
 
 namespace virelo {
@@ -26,11 +27,6 @@ void GetProperty(BusCalls& calls, const ObjectRef& ref, const char* interface, c
                  BusCalls::ReplyHandler handler) {
   calls.Call(ref.bus, ref.path, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", interface, name),
              "(v)", std::move(handler));
-}
-
-bool Intersects(const ReportedRect& rect, const ScreenRect& window) {
-  return std::max<int64_t>(rect.left, window.left) < std::min<int64_t>(rect.right, window.right) &&
-         std::max<int64_t>(rect.top, window.top) < std::min<int64_t>(rect.bottom, window.bottom);
 }
 
 // The applications on the accessibility bus by process.
@@ -98,6 +94,7 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
   if (chosen == frames.end()) return std::nullopt;
   const auto& [toolkit, version] = toolkits[chosen->ref.bus];
   Frame frame{chosen->ref, {}};
+  frame.quirks.panelsClipChildren = toolkit == "Qt" || toolkit == "GTK";
   if (toolkit == "GTK" && version.starts_with("4.")) {
     frame.quirks.extentsOffset = {window.rect.left, window.rect.top};
     frame.quirks.visibleIsShowing = true;
@@ -108,14 +105,18 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
 // Hands the walk's candidates to the sink; false once it wants no more.
 bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScreenRect& window, ControlSink& sink) {
   bool wanted = true;
-  walk.Walk(root, [&](const WalkedNode& node) {
+  walk.Walk(root, ReportedOf(window), [&](const WalkedNode& node) {
     if (!node.extents) return true;
     AccessibleControl control;
     control.type = ControlTypeOfRole(node.role);
     control.enabled = IsEnabledState(node.states);
     control.focusable = HasState(node.states, ATSPI_STATE_FOCUSABLE);
+    // Only the part that shows is labelled and clicked: a row scrolled half out of view is
+    // clicked in the middle of its visible half.
+    const bool inView = Overlaps(*node.extents, node.visible);
     control.rect = *node.extents;
-    control.offscreen = !HasState(node.states, ATSPI_STATE_SHOWING) || !Intersects(control.rect, window);
+    if (inView) control.shown = Intersection(*node.extents, node.visible);
+    control.offscreen = !HasState(node.states, ATSPI_STATE_SHOWING) || !inView;
     wanted = sink.Take(control);
     return wanted;
   });
@@ -124,10 +125,10 @@ bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScreenRect& windo
 
 // The page's root: the first page shown inside the frame, which also bounds the area; without
 // one, the first document of any kind, else the frame itself.
-ObjectRef FindPage(BusCalls& calls, const Frame& frame, ControlSink& sink) {
+ObjectRef FindPage(BusCalls& calls, const Frame& frame, const ScreenRect& window, ControlSink& sink) {
   std::optional<WalkedNode> page;
   std::optional<ObjectRef> document;
-  TreeWalk(calls, true, frame.quirks).Walk(frame.ref, [&](const WalkedNode& node) {
+  TreeWalk(calls, frame.quirks).Walk(frame.ref, ReportedOf(window), [&](const WalkedNode& node) {
     if (node.role == ATSPI_ROLE_DOCUMENT_WEB && HasState(node.states, ATSPI_STATE_SHOWING) && node.extents) {
       page = node;
       return false;
@@ -159,8 +160,8 @@ void ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink
     if (calls.Expired()) return;
     const std::optional<Frame> frame = FindFrame(calls, applications, window);
     if (!frame) continue;
-    const ObjectRef root = request.pageMode ? FindPage(calls, *frame, sink) : frame->ref;
-    TreeWalk walk(calls, false, frame->quirks);
+    const ObjectRef root = request.pageMode ? FindPage(calls, *frame, window.rect, sink) : frame->ref;
+    TreeWalk walk(calls, frame->quirks);
     if (!PassControls(walk, root, window.rect, sink)) return;
   }
 }

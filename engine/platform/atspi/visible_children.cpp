@@ -1,0 +1,226 @@
+#include "engine/platform/atspi/visible_children.h"
+
+#include <atspi/atspi-constants.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "engine/platform/atspi/bus_replies.h"
+#include "engine/platform/atspi/reported_rects.h"
+
+namespace virelo {
+
+namespace {
+
+// First the index of a child that shows is found; the children are then read by index from there,
+// both ways, for as long as they lie within view. A container that makes its children up (a list,
+// table or tree view) is asked by hit tests on a lattice over the visible area, one round of calls;
+// a plain panel of many children is bisected by index instead, as a toolkit answers a hit test
+// there by asking every child in turn (Qt does, once per child: quadratic). A lattice alone would
+// need a point for every child (of unknown size), and a table's row interface is not offered by
+// every container that holds many children, while every container answers by index.
+constexpr int kProbeColumns = 3;
+constexpr int kProbeRows = 6;
+// How far up the hit test's answer is followed to reach a child of the container (some
+// toolkits answer with the deepest object under the point).
+constexpr int kMaxAncestors = 3;
+// Read by index in batches, all of a batch in flight at once.
+constexpr int kBatch = 24;
+constexpr int kMaxForward = 480;
+constexpr int kMaxBackward = 120;
+// A container this small is read from its first child without hit tests.
+constexpr int kReadAllBelow = 48;
+
+constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
+constexpr char kComponent[] = "org.a11y.atspi.Component";
+
+class Search : public std::enable_shared_from_this<Search> {
+ public:
+  Search(BusCalls& calls, const ObjectRef& container, const ReportedRect& visible, int childCount, bool managed,
+         ScreenPoint offset, std::function<void(std::vector<VisibleChild>)> done)
+      : calls_(calls), container_(container), visible_(visible), childCount_(childCount), managed_(managed),
+        offset_(offset), done_(std::move(done)) {}
+
+  void Start() {
+    if (!HasArea(visible_) || childCount_ == 0) return Finish();
+    if (childCount_ > 0 && childCount_ < kReadAllBelow) return ReadFrom(0);
+    if (!managed_ && childCount_ > 0) return Bisect(0, childCount_);
+    probes_ = kProbeColumns * kProbeRows;
+    const int64_t width = visible_.right - visible_.left, height = visible_.bottom - visible_.top;
+    for (int row = 0; row < kProbeRows; ++row) {
+      for (int column = 0; column < kProbeColumns; ++column) {
+        const int64_t x = visible_.left + width * (2 * column + 1) / (2 * kProbeColumns) - offset_.x;
+        const int64_t y = visible_.top + height * (2 * row + 1) / (2 * kProbeRows) - offset_.y;
+        calls_.Call(container_.bus, container_.path, kComponent, "GetAccessibleAtPoint",
+                    g_variant_new("(iiu)", static_cast<int32_t>(x), static_cast<int32_t>(y), ATSPI_COORD_TYPE_SCREEN),
+                    "((so))", [self = shared_from_this()](GVariant* body) { self->Resolve(self->Own(RefReply(body)), 0); });
+      }
+    }
+  }
+
+ private:
+  struct Read {
+    bool ended = false;  // no child at this index
+    std::optional<ReportedRect> extents;
+  };
+
+  ObjectRef Own(ObjectRef ref) const {
+    if (ref.bus.empty() && !ref.path.empty()) ref.bus = container_.bus;
+    return ref;
+  }
+
+  // Climbs from the object under a point to the child of the container that holds it.
+  void Resolve(const ObjectRef& ref, int level) {
+    if (IsNullRef(ref) || level > kMaxAncestors) return ProbeDone(std::nullopt);
+    auto index = std::make_shared<std::optional<int>>();
+    auto parent = std::make_shared<std::optional<ObjectRef>>();
+    auto both = [self = shared_from_this(), index, parent, level] {
+      if (!index->has_value() || !parent->has_value()) return;
+      const ObjectRef& up = **parent;
+      if (up.bus == self->container_.bus && up.path == self->container_.path) {
+        self->ProbeDone(**index >= 0 ? std::optional<int>(**index) : std::nullopt);
+      } else {
+        self->Resolve(up, level + 1);
+      }
+    };
+    calls_.Call(ref.bus, ref.path, kAccessible, "GetIndexInParent", nullptr, "(i)", [index, both](GVariant* body) {
+      int32_t value = -1;
+      if (body != nullptr) g_variant_get(body, "(i)", &value);
+      *index = value;
+      both();
+    });
+    calls_.Call(ref.bus, ref.path, "org.freedesktop.DBus.Properties", "Get",
+                g_variant_new("(ss)", kAccessible, "Parent"), "(v)",
+                [self = shared_from_this(), parent, both](GVariant* body) {
+                  *parent = self->Own(RefProperty(body));
+                  both();
+                });
+  }
+
+  // The first child in [low, high) that reaches below the top of the visible area, supposing the
+  // children come in reading order.
+  void Bisect(int low, int high) {
+    if (low >= high) return ReadFrom(low);
+    const int middle = low + (high - low) / 2;
+    ReadChild(middle, [self = shared_from_this(), low, high, middle] {
+      const Read& child = self->reads_[middle];
+      if (child.ended) return self->Bisect(low, middle);
+      const bool above = !child.extents || !HasArea(*child.extents) || child.extents->bottom <= self->visible_.top;
+      if (above) return self->Bisect(middle + 1, high);
+      self->Bisect(low, middle);
+    });
+  }
+
+  void ProbeDone(std::optional<int> index) {
+    if (index) first_ = std::min(first_.value_or(*index), *index);
+    if (--probes_ > 0) return;
+    if (first_) return ReadFrom(*first_);
+    // Nothing under any point: a short container may still hold children that show.
+    if (childCount_ >= 0 && childCount_ < kMaxForward) return ReadFrom(0);
+    Finish();
+  }
+
+  void ReadFrom(int first) {
+    directions_ = first > 0 ? 2 : 1;
+    ReadBatch(first, +1, 0);
+    if (first > 0) ReadBatch(first - 1, -1, 0);
+  }
+
+  // Reads kBatch children from start in direction step; read is how many it has read so far.
+  void ReadBatch(int start, int step, int read) {
+    const int limit = step > 0 ? kMaxForward : kMaxBackward;
+    std::vector<int> indexes;
+    for (int index = start; static_cast<int>(indexes.size()) < kBatch && read + static_cast<int>(indexes.size()) < limit &&
+                            index >= 0 && (childCount_ < 0 || index < childCount_);
+         index += step) {
+      indexes.push_back(index);
+    }
+    if (indexes.empty()) return DirectionDone();
+    auto pending = std::make_shared<int>(static_cast<int>(indexes.size()));
+    auto batchDone = [self = shared_from_this(), indexes, step, read, pending] {
+      if (--*pending == 0) self->BatchDone(indexes, step, read);
+    };
+    for (const int index : indexes) ReadChild(index, batchDone);
+  }
+
+  // The child at index and its extents, into reads_ and refs_; then done.
+  void ReadChild(int index, std::function<void()> done) {
+    if (reads_.contains(index)) return done();
+    calls_.Call(container_.bus, container_.path, kAccessible, "GetChildAtIndex", g_variant_new("(i)", index), "((so))",
+                [self = shared_from_this(), index, done = std::move(done)](GVariant* body) {
+                  const ObjectRef child = self->Own(RefReply(body));
+                  if (IsNullRef(child)) {
+                    self->reads_[index].ended = true;
+                    return done();
+                  }
+                  self->refs_[index] = child;
+                  self->calls_.Call(child.bus, child.path, kComponent, "GetExtents",
+                                    g_variant_new("(u)", ATSPI_COORD_TYPE_SCREEN), "((iiii))",
+                                    [self, index, done](GVariant* extents) {
+                                      Read& read = self->reads_[index];
+                                      if (extents != nullptr) {
+                                        int32_t x = 0, y = 0, width = 0, height = 0;
+                                        g_variant_get(extents, "((iiii))", &x, &y, &width, &height);
+                                        const int64_t left = int64_t{x} + self->offset_.x;
+                                        const int64_t top = int64_t{y} + self->offset_.y;
+                                        read.extents = ReportedRect{left, top, left + width, top + height};
+                                      }
+                                      done();
+                                    });
+                });
+  }
+
+  // Children come in reading order: once one lies wholly past the visible area in the direction
+  // of reading, so do the rest.
+  void BatchDone(const std::vector<int>& indexes, int step, int read) {
+    for (const int index : indexes) {
+      const Read& child = reads_[index];
+      if (child.ended) return DirectionDone();
+      if (child.extents && HasArea(*child.extents)) {
+        const bool past = step > 0 ? child.extents->top >= visible_.bottom : child.extents->bottom <= visible_.top;
+        if (past) return DirectionDone();
+        if (Overlaps(*child.extents, visible_)) found_[index] = {refs_[index], *child.extents};
+      }
+    }
+    ReadBatch(indexes.back() + step, step, read + static_cast<int>(indexes.size()));
+  }
+
+  void DirectionDone() {
+    if (--directions_ == 0) Finish();
+  }
+
+  void Finish() {
+    std::vector<VisibleChild> children;
+    children.reserve(found_.size());
+    for (auto& [index, child] : found_) children.push_back(std::move(child));
+    auto done = std::move(done_);
+    done(std::move(children));
+  }
+
+  BusCalls& calls_;
+  const ObjectRef container_;
+  const ReportedRect visible_;
+  const int childCount_;
+  const bool managed_;
+  const ScreenPoint offset_;
+  std::function<void(std::vector<VisibleChild>)> done_;
+  int probes_ = 0;
+  int directions_ = 0;
+  std::optional<int> first_;
+  std::map<int, Read> reads_;
+  std::map<int, ObjectRef> refs_;
+  std::map<int, VisibleChild> found_;
+};
+
+}  // namespace
+
+void FindVisibleChildren(BusCalls& calls, const ObjectRef& container, const ReportedRect& visible, int childCount,
+                         bool managed, ScreenPoint offset, std::function<void(std::vector<VisibleChild>)> done) {
+  std::make_shared<Search>(calls, container, visible, childCount, managed, offset, std::move(done))->Start();
+}
+
+}  // namespace virelo
