@@ -4,7 +4,9 @@
 // plain walk makes the same blocking calls through GIO, as libatspi deadlocks there (below). The scan stops
 // asking once it has 99 labels; the "late" windows, whose labelled buttons come last, make it read
 // the whole tree. Each run reports its median and the CPU time the scanned program spent per
-// scan; a summary gives the medians and the ratio plain / scan per toolkit.
+// scan; a summary gives the medians and the ratio plain / scan per toolkit. Then the windows whose
+// size must not matter: a Qt list view and a GTK 3 tree view of 100 000 rows and a Qt panel of
+// 10 000 buttons scrolled to its middle, each against the 1000-button scan of the same toolkit.
 #include <atspi/atspi.h>
 #include <benchmark/benchmark.h>
 #include <gio/gio.h>
@@ -40,6 +42,10 @@ constexpr char kGtkTitle[] = "GTK 1000";
 // the whole tree is read.
 constexpr char kQtLateTitle[] = "Qt 1000 late";
 constexpr char kGtkLateTitle[] = "GTK 1000 late";
+constexpr char kQtListTitle[] = "Qt list 100000";
+constexpr char kQtTreeTitle[] = "Qt tree 100000";
+constexpr char kGtkTreeTitle[] = "GTK tree 100000";
+constexpr char kQtScrolledTitle[] = "Qt scrolled 10000";
 
 xcb_window_t WindowTitled(xcb_connection_t* c, xcb_window_t root, const std::string& title) {
   xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
@@ -70,7 +76,18 @@ struct Setup {
         std::vector<std::string>{apps + "/virelo-test-qt-window", kQtLateTitle, "grid", "1000", "901"});
     gtkLate = std::make_unique<virelo::test::ChildProcess>(
         std::vector<std::string>{apps + "/virelo-test-gtk-window", kGtkLateTitle, "grid", "1000", "901"});
-    for (auto* window : {qt.get(), gtk.get(), qtLate.get(), gtkLate.get()}) window->WaitForLine("ready");
+    qtList = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{apps + "/virelo-test-qt-window", kQtListTitle, "list", "100000"});
+    qtTree = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{apps + "/virelo-test-qt-window", kQtTreeTitle, "tree", "100000"});
+    gtkTree = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{apps + "/virelo-test-gtk-window", kGtkTreeTitle, "tree", "100000"});
+    qtScrolled = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{apps + "/virelo-test-qt-window", kQtScrolledTitle, "scrolled", "10000"});
+    for (auto* window : {qt.get(), gtk.get(), qtLate.get(), gtkLate.get(), qtList.get(), qtTree.get(), gtkTree.get(),
+                         qtScrolled.get()}) {
+      window->WaitForLine("ready");
+    }
     atspi_init();
     GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     GVariant* address = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
@@ -107,8 +124,16 @@ struct Setup {
   GDBusConnection* accessibilityBus = nullptr;
   std::unique_ptr<virelo::test::ChildProcess> qtLate;
   std::unique_ptr<virelo::test::ChildProcess> gtkLate;
+  std::unique_ptr<virelo::test::ChildProcess> qtList;
+  std::unique_ptr<virelo::test::ChildProcess> qtTree;
+  std::unique_ptr<virelo::test::ChildProcess> gtkTree;
+  std::unique_ptr<virelo::test::ChildProcess> qtScrolled;
 
   int PidOf(const std::string& title) const {
+    if (title == kQtListTitle) return qtList->pid();
+    if (title == kQtTreeTitle) return qtTree->pid();
+    if (title == kGtkTreeTitle) return gtkTree->pid();
+    if (title == kQtScrolledTitle) return qtScrolled->pid();
     if (title == kQtTitle) return qt->pid();
     if (title == kGtkTitle) return gtk->pid();
     return title == kQtLateTitle ? qtLate->pid() : gtkLate->pid();
@@ -310,12 +335,14 @@ double ProcessCpuMs(int pid) {
 
 enum class Walk { Scan, Libatspi, Blocking };
 
-void Measure(benchmark::State& state, const std::string& name, const char* title, Walk walk) {
+// wanted: the labels the window must get (the rows of a list view that show are fewer than 99).
+void Measure(benchmark::State& state, const std::string& name, const char* title, Walk walk,
+             size_t wanted = virelo::kMaxElements) {
   Setup& setup = TheSetup();
   setup.Focus(title);
   const int pid = setup.PidOf(title);
   // The window registers on the bus a moment after it shows.
-  for (int attempt = 0; attempt < 300 && Scan().elements.size() < virelo::kMaxElements; ++attempt) {
+  for (int attempt = 0; attempt < 300 && Scan().elements.size() < wanted; ++attempt) {
     setup.client.ReadEvents(20, [](const xcb_generic_event_t*) {});
   }
   std::vector<double> millis;
@@ -326,8 +353,9 @@ void Measure(benchmark::State& state, const std::string& name, const char* title
                          : walk == Walk::Blocking ? BlockingScan(setup.accessibilityBus, pid, title)
                                                   : Scan().elements.size();
     millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    if (found != virelo::kMaxElements) {
-      state.SkipWithError(("the scan found " + std::to_string(found) + " elements, not 99").c_str());
+    if (found < wanted) {
+      state.SkipWithError(
+          ("the scan found " + std::to_string(found) + " elements, not " + std::to_string(wanted)).c_str());
       break;
     }
   }
@@ -345,6 +373,16 @@ void BM_PlainWalkQt(benchmark::State& state) { Measure(state, "plain/Qt", kQtTit
 void BM_PlainBlockingWalkQt(benchmark::State& state) { Measure(state, "blocking/Qt", kQtTitle, Walk::Blocking); }
 void BM_PlainBlockingWalkGtk(benchmark::State& state) { Measure(state, "plain/GTK", kGtkTitle, Walk::Blocking); }
 
+// A 600-pixel view shows 40 rows or more in either toolkit.
+void BM_ScanQtList(benchmark::State& state) { Measure(state, "list/Qt", kQtListTitle, Walk::Scan, 40); }
+void BM_ScanQtTree(benchmark::State& state) { Measure(state, "tree/Qt", kQtTreeTitle, Walk::Scan, 40); }
+void BM_ScanGtkTree(benchmark::State& state) { Measure(state, "tree/GTK", kGtkTreeTitle, Walk::Scan, 40); }
+void BM_ScanQtScrolled(benchmark::State& state) { Measure(state, "scrolled/Qt", kQtScrolledTitle, Walk::Scan); }
+
+BENCHMARK(BM_ScanQtList)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ScanQtTree)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ScanGtkTree)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ScanQtScrolled)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanQt)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanQtLate)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanGtkLate)->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -372,6 +410,13 @@ int main(int argc, char** argv) {
     const std::string late = std::string("late/") + toolkit;
     if (medians.contains(late)) std::printf("; the whole tree (labels last) %.1f ms", medians[late]);
     std::printf("\n");
+  }
+  for (const auto& [name, toolkit] : std::vector<std::pair<std::string, std::string>>{
+           {"list/Qt", "Qt"}, {"tree/Qt", "Qt"}, {"tree/GTK", "GTK"}, {"scrolled/Qt", "Qt"}}) {
+    const std::string baseline = "scan/" + toolkit;
+    if (!medians.contains(name) || !medians.contains(baseline)) continue;
+    std::printf("%s: median %.1f ms, against the 1000-button scan (%.1f ms) %.2f\n", name.c_str(), medians[name],
+                medians[baseline], medians[name] / medians[baseline]);
   }
   return 0;
 }

@@ -106,9 +106,21 @@ class ControlSink {
   virtual bool Take(const AccessibleControl& control) = 0;
 };
 
+struct ControlScanReport {
+  // The foreground window's accessible frame was found.
+  bool frameFound = false;
+  // The deadline came before the scan was done.
+  bool timedOut = false;
+};
+
 // On the scan thread only; never blocks past the request's deadline, whatever the other
 // programs do. One scan runs at a time in the process: a second waits for the first within its
-// own deadline.
-void ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink);
+// own deadline. Without a foreground window the docks are still scanned.
+ControlScanReport ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink);
+
+// Asks the desktop to have applications expose their accessibility trees, as a screen reader
+// does (Qt, Chromium and Firefox expose nothing otherwise), and says so once on standard error
+// when it was off. Once per process, on a thread of its own: the caller never waits.
+void SwitchAccessibilityOn();
 
 }  // namespace virelo

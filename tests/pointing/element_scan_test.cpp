@@ -167,12 +167,16 @@ void ItemViewScanTest::ExpectRowsThatShow() {
   }
   ASSERT_GE(items.size(), 20u);
   EXPECT_LT(items.front().top, view.top + 40) << "the top row";
-  if (result.elements.size() < kMaxElements) EXPECT_GT(items.back().bottom, view.bottom - 30) << "the bottom row";
+  if (result.elements.size() < kMaxElements) {
+    EXPECT_GT(items.back().bottom, view.bottom - 30) << "the bottom row";
+  }
   for (size_t k = 0; k < items.size(); ++k) {
     EXPECT_TRUE(items[k].left < view.right && items[k].right > view.left && items[k].top < view.bottom &&
                 items[k].bottom > view.top)
         << k;
-    if (k > 0) EXPECT_GE(items[k].top, items[k - 1].top) << k;
+    if (k > 0) {
+      EXPECT_GE(items[k].top, items[k - 1].top) << k;
+    }
   }
 }
 

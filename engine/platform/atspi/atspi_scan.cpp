@@ -147,23 +147,36 @@ std::timed_mutex scanLock;
 
 }  // namespace
 
-void ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink) {
+ControlScanReport ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink) {
+  ControlScanReport report;
   std::unique_lock lock(scanLock, std::defer_lock);
-  if (!request.foreground || !lock.try_lock_until(request.deadline)) return;
+  std::vector<ScanWindow> windows;
+  if (request.foreground) windows.push_back(*request.foreground);
+  if (!request.pageMode) windows.insert(windows.end(), request.docks.begin(), request.docks.end());
+  if (windows.empty()) return report;
+  if (!lock.try_lock_until(request.deadline)) {
+    report.timedOut = true;
+    return report;
+  }
   BusCalls calls(request.deadline);
-  if (!calls.Connect()) return;
+  if (!calls.Connect()) {
+    report.timedOut = calls.Expired();
+    return report;
+  }
   const std::multimap<int, ObjectRef> applications = ApplicationsByProcess(calls);
 
-  std::vector<ScanWindow> windows{*request.foreground};
-  if (!request.pageMode) windows.insert(windows.end(), request.docks.begin(), request.docks.end());
-  for (const ScanWindow& window : windows) {
-    if (calls.Expired()) return;
+  for (size_t index = 0; index < windows.size(); ++index) {
+    const ScanWindow& window = windows[index];
+    if (calls.Expired()) break;
     const std::optional<Frame> frame = FindFrame(calls, applications, window);
     if (!frame) continue;
+    if (index == 0 && request.foreground) report.frameFound = true;
     const ObjectRef root = request.pageMode ? FindPage(calls, *frame, window.rect, sink) : frame->ref;
     TreeWalk walk(calls, frame->quirks);
-    if (!PassControls(walk, root, window.rect, sink)) return;
+    if (!PassControls(walk, root, window.rect, sink)) break;
   }
+  report.timedOut = calls.Expired();
+  return report;
 }
 
 }  // namespace virelo

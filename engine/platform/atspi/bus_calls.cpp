@@ -108,6 +108,13 @@ GDBusConnection* BusCalls::ConnectTo(const std::string& address) {
   return attempt.connection;
 }
 
+bool BusCalls::ConnectSession() {
+  const std::string session = SessionBusAddress();
+  if (session.empty()) return false;
+  bus_ = ConnectTo(session);
+  return bus_ != nullptr;
+}
+
 bool BusCalls::Connect() {
   std::string address;
   if (const char* direct = std::getenv("AT_SPI_BUS_ADDRESS"); direct != nullptr && *direct != '\0') {

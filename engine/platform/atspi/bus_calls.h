@@ -22,6 +22,8 @@ class BusCalls {
 
   // Finds the accessibility bus through the session bus and connects to it.
   bool Connect();
+  // Connects to the session bus itself, where the desktop's accessibility switch lives.
+  bool ConnectSession();
   // parameters may be null; a floating reference is taken. replyType is checked before handler
   // sees the body.
   void Call(const std::string& destination, const std::string& path, const char* interface, const char* method,

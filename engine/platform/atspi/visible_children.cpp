@@ -23,15 +23,18 @@ namespace {
 // there by asking every child in turn (Qt does, once per child: quadratic). A lattice alone would
 // need a point for every child (of unknown size), and a table's row interface is not offered by
 // every container that holds many children, while every container answers by index.
-constexpr int kProbeColumns = 3;
-constexpr int kProbeRows = 6;
+constexpr int kProbeColumns = 2;
+constexpr int kProbeRows = 4;
 // How far up the hit test's answer is followed to reach a child of the container (some
 // toolkits answer with the deepest object under the point).
 constexpr int kMaxAncestors = 3;
-// Read by index in batches, all of a batch in flight at once.
-constexpr int kBatch = 24;
-constexpr int kMaxForward = 480;
-constexpr int kMaxBackward = 120;
+// Read by index in batches, all of a batch in flight at once; backwards usually only to learn
+// that the child before the first one found is out of view. No more children are read than can
+// get labels, give or take the ones that are no control.
+constexpr int kForwardBatch = 24;
+constexpr int kBackwardBatch = 8;
+constexpr int kMaxForward = 160;
+constexpr int kMaxBackward = 48;
 // A container this small is read from its first child without hit tests.
 constexpr int kReadAllBelow = 48;
 
@@ -130,11 +133,12 @@ class Search : public std::enable_shared_from_this<Search> {
     if (first > 0) ReadBatch(first - 1, -1, 0);
   }
 
-  // Reads kBatch children from start in direction step; read is how many it has read so far.
+  // Reads a batch of children from start in direction step; read is how many it has read so far.
   void ReadBatch(int start, int step, int read) {
     const int limit = step > 0 ? kMaxForward : kMaxBackward;
+    const int batch = step > 0 ? kForwardBatch : kBackwardBatch;
     std::vector<int> indexes;
-    for (int index = start; static_cast<int>(indexes.size()) < kBatch && read + static_cast<int>(indexes.size()) < limit &&
+    for (int index = start; static_cast<int>(indexes.size()) < batch && read + static_cast<int>(indexes.size()) < limit &&
                             index >= 0 && (childCount_ < 0 || index < childCount_);
          index += step) {
       indexes.push_back(index);
