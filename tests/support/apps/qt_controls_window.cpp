@@ -149,7 +149,8 @@ void AddScrolledGrid(QWidget* window, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  // Unless a test wants the window to follow the desktop's accessibility switch, as Qt does.
+  if (qEnvironmentVariableIsEmpty("VIRELO_TEST_FOLLOW_SWITCH")) qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
   QApplication application(argc, argv);
   if (argc < 3) return 64;
   QWidget window;
