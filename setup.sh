@@ -31,6 +31,8 @@ packages=(
   desktop-file-utils dpkg-dev debootstrap
   # tests: accessibility buses and the applications whose controls get labels
   dbus at-spi2-core libgtk-3-dev libgtk-4-dev chromium
+  # benchmarks: a real application's labels on screen
+  gnome-calculator
 )
 
 install_packages() {

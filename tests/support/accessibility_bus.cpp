@@ -63,10 +63,10 @@ AccessibilityBus::SavedVariable::~SavedVariable() {
 AccessibilityBus::AccessibilityBus(bool switchOn) {
   chmod(runtime_.path().c_str(), 0700);
   runtimeVariable_ = std::make_unique<SavedVariable>("XDG_RUNTIME_DIR", runtime_.path());
-  // The accessibility switch is a desktop setting its service saves; this private desktop keeps
-  // its settings in memory, so that it starts from the defaults (switched off) and leaves the
-  // user's settings alone.
-  settingsVariable_ = std::make_unique<SavedVariable>("GSETTINGS_BACKEND", "memory");
+  // The accessibility switch is a desktop setting its service saves, and programs read it from the
+  // settings; this private desktop keeps its settings in a folder of its own, so that it starts
+  // from the defaults (switched off) and leaves the user's settings alone.
+  settingsVariable_ = std::make_unique<SavedVariable>("XDG_CONFIG_HOME", settings_.path());
   daemon_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1"},
       std::getenv("VIRELO_BUS_VERBOSE") == nullptr);

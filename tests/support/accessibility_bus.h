@@ -36,6 +36,7 @@ class AccessibilityBus {
   };
 
   TempFolder runtime_;
+  TempFolder settings_;
   std::unique_ptr<SavedVariable> runtimeVariable_;
   std::unique_ptr<SavedVariable> settingsVariable_;
   std::unique_ptr<ChildProcess> daemon_;

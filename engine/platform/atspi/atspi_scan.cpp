@@ -53,6 +53,44 @@ struct Frame {
   ToolkitQuirks quirks;
 };
 
+// Frames found by title in earlier scans, by process and title. Guarded by scanLock. Finding a
+// frame anew asks the registry for every application and each one's process; a known one costs a
+// single call that checks it is still there and still so named (a bus name is never reused, so
+// a frame of a program that ended cannot pass).
+struct KnownFrame {
+  ObjectRef ref;
+  ToolkitQuirks quirks;
+  bool windowRelative = false;  // its extents move with the window (see ToolkitQuirks)
+};
+constexpr size_t kMaxKnownFrames = 64;
+std::map<std::string, KnownFrame> knownFrames;
+
+std::string FrameKey(const ScanWindow& window) { return std::to_string(window.processId) + '\n' + window.title; }
+
+void RememberFrame(const ScanWindow& window, const Frame& frame) {
+  if (knownFrames.size() >= kMaxKnownFrames) knownFrames.clear();
+  knownFrames[FrameKey(window)] = {frame.ref, frame.quirks, frame.quirks.visibleIsShowing};
+}
+
+// The known frames of windows that still hold, by the window's index.
+std::map<size_t, Frame> CheckKnownFrames(BusCalls& calls, const std::vector<ScanWindow>& windows) {
+  std::map<size_t, Frame> frames;
+  for (size_t index = 0; index < windows.size(); ++index) {
+    const ScanWindow& window = windows[index];
+    const auto known = knownFrames.find(FrameKey(window));
+    if (known == knownFrames.end()) continue;
+    GetProperty(calls, known->second.ref, kAccessible, "Name",
+                [&frames, &window, index, frame = known->second](GVariant* body) {
+                  if (body == nullptr || StringProperty(body) != window.title) return;
+                  Frame checked{frame.ref, frame.quirks};
+                  if (frame.windowRelative) checked.quirks.extentsOffset = {window.rect.left, window.rect.top};
+                  frames[index] = checked;
+                });
+  }
+  calls.Wait();
+  return frames;
+}
+
 struct FrameChoice {
   ObjectRef ref;
   std::string name;
@@ -87,6 +125,7 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
   auto chosen = std::find_if(frames.begin(), frames.end(), [&](const FrameChoice& frame) {
     return !window.title.empty() && frame.name == window.title;
   });
+  const bool byTitle = chosen != frames.end();
   if (chosen == frames.end()) {
     chosen = std::find_if(frames.begin(), frames.end(),
                           [](const FrameChoice& frame) { return HasState(frame.states, ATSPI_STATE_ACTIVE); });
@@ -99,6 +138,8 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
     frame.quirks.extentsOffset = {window.rect.left, window.rect.top};
     frame.quirks.visibleIsShowing = true;
   }
+  // Only a frame named as its window can be checked again by its name.
+  if (byTitle) RememberFrame(window, frame);
   return frame;
 }
 
@@ -163,12 +204,19 @@ ControlScanReport ScanAccessibleControls(const ControlScanRequest& request, Cont
     report.timedOut = calls.Expired();
     return report;
   }
-  const std::multimap<int, ObjectRef> applications = ApplicationsByProcess(calls);
+  const std::map<size_t, Frame> known = CheckKnownFrames(calls, windows);
+  std::optional<std::multimap<int, ObjectRef>> applications;
 
   for (size_t index = 0; index < windows.size(); ++index) {
     const ScanWindow& window = windows[index];
     if (calls.Expired()) break;
-    const std::optional<Frame> frame = FindFrame(calls, applications, window);
+    std::optional<Frame> frame;
+    if (const auto found = known.find(index); found != known.end()) {
+      frame = found->second;
+    } else {
+      if (!applications) applications = ApplicationsByProcess(calls);
+      frame = FindFrame(calls, *applications, window);
+    }
     if (!frame) continue;
     if (index == 0 && request.foreground) report.frameFound = true;
     const ObjectRef root = request.pageMode ? FindPage(calls, *frame, window.rect, sink) : frame->ref;

@@ -20,7 +20,8 @@ class BusCalls {
   BusCalls(const BusCalls&) = delete;
   BusCalls& operator=(const BusCalls&) = delete;
 
-  // Finds the accessibility bus through the session bus and connects to it.
+  // Finds the accessibility bus through the session bus and connects to it; the connection is
+  // kept for later scans while it stays open.
   bool Connect();
   // Connects to the session bus itself, where the desktop's accessibility switch lives.
   bool ConnectSession();
@@ -43,6 +44,7 @@ class BusCalls {
   static void Finished(GObject* source, GAsyncResult* result, gpointer data);
   static void Connected(GObject* source, GAsyncResult* result, gpointer data);
   GDBusConnection* ConnectTo(const std::string& address);
+  bool ConnectAnew();
   int CallTimeoutMs() const;
 
   std::chrono::steady_clock::time_point deadline_;
