@@ -129,6 +129,10 @@ struct Setup {
          ++attempt) {
       client.ReadEvents(20, [](const xcb_generic_event_t*) {});
     }
+    // On top as well, as a window manager raises the window it activates: windows above hide
+    // the controls under them.
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   }

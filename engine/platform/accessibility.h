@@ -83,6 +83,8 @@ struct ScanWindow {
   int processId = 0;
   std::string title;  // UTF-8
   ScreenRect rect;
+  // The windows stacked above it: a control whose middle they hide gets no label.
+  std::vector<ScreenRect> coveredBy;
 };
 
 struct ControlScanRequest {

@@ -12,7 +12,9 @@ namespace virelo {
 
 namespace {
 
-ScanWindow ScanWindowOf(const DesktopWindowInfo& info) { return {info.processId, info.title, info.rect}; }
+ScanWindow ScanWindowOf(const DesktopWindowInfo& info) {
+  return {info.processId, info.title, info.rect, WindowsAbove(info.window)};
+}
 
 // The page's extents are another program's numbers: clamped before they narrow the area.
 ScreenRect ClipToPage(const ScreenRect& area, const ReportedRect& page) {

@@ -67,6 +67,22 @@ TEST_P(ElementScanTest, TheDockIsLabelledAfterTheForegroundWindow) {
   EXPECT_THAT(result.elements, ::testing::ElementsAreArray(expected));
 }
 
+// A window stacked above the frame, as an open menu is, hides the control under it: the control
+// whose middle it covers gets no label, the one it only touches keeps its label.
+TEST_P(ElementScanTest, AControlUnderAWindowAboveGetsNoLabel) {
+  const auto window = StartWindow("Known controls", {"known"});
+  ASSERT_EQ(ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 4; }).elements.size(), 4u);
+  const ScreenRect plain = ScreenRectOf(kPlain.x, kPlain.y, kPlain.width, kPlain.height);
+  const ScreenRect withText = ScreenRectOf(kWithText.x, kWithText.y, kWithText.width, kWithText.height);
+  // Over the middle of "plain", and over the right end of "with-text", short of its middle.
+  client_.CreateRecordingWindow(plain.left + 20, plain.top + 5, 200, 100);
+  client_.CreateRecordingWindow(withText.right - 30, withText.top, 60, 30);
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() == 3; });
+  std::vector<ScreenRect> expected = KnownLabels();
+  expected.pop_back();
+  EXPECT_THAT(result.elements, ::testing::ElementsAreArray(expected));
+}
+
 // A program that stops answering costs one budget, never a hang; once it runs again so does the scan.
 TEST_P(ElementScanTest, AStoppedProgramEndsTheScanWithinTheBudgetAndTheNextScanWorks) {
   const auto window = StartWindow("Known controls", {"known"});

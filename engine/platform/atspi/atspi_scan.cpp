@@ -144,9 +144,17 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
 }
 
 // Hands the walk's candidates to the sink; false once it wants no more.
-bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScreenRect& window, ControlSink& sink) {
+// Whether a window stacked above hides the middle of what shows of a control.
+bool Covered(const ReportedRect& shown, const ScanWindow& window) {
+  const int64_t x = (shown.left + shown.right) / 2, y = (shown.top + shown.bottom) / 2;
+  return std::any_of(window.coveredBy.begin(), window.coveredBy.end(), [&](const ScreenRect& above) {
+    return x >= above.left && x < above.right && y >= above.top && y < above.bottom;
+  });
+}
+
+bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScanWindow& window, ControlSink& sink) {
   bool wanted = true;
-  walk.Walk(root, ReportedOf(window), [&](const WalkedNode& node) {
+  walk.Walk(root, ReportedOf(window.rect), [&](const WalkedNode& node) {
     if (!node.extents) return true;
     AccessibleControl control;
     control.type = ControlTypeOfRole(node.role);
@@ -157,7 +165,7 @@ bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScreenRect& windo
     const bool inView = Overlaps(*node.extents, node.visible);
     control.rect = *node.extents;
     if (inView) control.shown = Intersection(*node.extents, node.visible);
-    control.offscreen = !HasState(node.states, ATSPI_STATE_SHOWING) || !inView;
+    control.offscreen = !HasState(node.states, ATSPI_STATE_SHOWING) || !inView || Covered(*control.shown, window);
     wanted = sink.Take(control);
     return wanted;
   });
@@ -221,7 +229,7 @@ ControlScanReport ScanAccessibleControls(const ControlScanRequest& request, Cont
     if (index == 0 && request.foreground) report.frameFound = true;
     const ObjectRef root = request.pageMode ? FindPage(calls, *frame, window.rect, sink) : frame->ref;
     TreeWalk walk(calls, frame->quirks);
-    if (!PassControls(walk, root, window.rect, sink)) break;
+    if (!PassControls(walk, root, window, sink)) break;
   }
   report.timedOut = calls.Expired();
   return report;

@@ -1,6 +1,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,41 @@ std::vector<DesktopWindowInfo> VisibleDockWindows() {
     if (info && info->visible) docks.push_back(std::move(*info));
   }
   return docks;
+}
+
+std::vector<ScreenRect> WindowsAbove(DesktopWindow window) {
+  std::vector<ScreenRect> above;
+  xcb_connection_t* c = X().connection.get();
+  if (c == nullptr || window == 0) return above;
+  // The child of the root that holds the window: what the stacking order ranks.
+  xcb_window_t top = window;
+  for (int depth = 0; depth < 64; ++depth) {
+    const auto tree = HoldReply(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+    if (!tree) return above;
+    if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) break;
+    top = tree->parent;
+  }
+  const auto tree = HoldReply(xcb_query_tree_reply(c, xcb_query_tree(c, X().root), nullptr));
+  if (!tree) return above;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int count = xcb_query_tree_children_length(tree.get());
+  int first = 0;
+  while (first < count && children[first] != top) ++first;
+  // All questions go out before the first answer is awaited.
+  std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> cookies;
+  for (int i = first + 1; i < count; ++i) {
+    cookies.emplace_back(xcb_get_window_attributes(c, children[i]), xcb_get_geometry(c, children[i]));
+  }
+  for (size_t k = 0; k < cookies.size(); ++k) {
+    const auto attributes = HoldReply(xcb_get_window_attributes_reply(c, cookies[k].first, nullptr));
+    const auto geometry = HoldReply(xcb_get_geometry_reply(c, cookies[k].second, nullptr));
+    if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+        attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY || IsEngineWindow(children[first + 1 + k])) {
+      continue;
+    }
+    above.push_back({geometry->x, geometry->y, geometry->x + geometry->width, geometry->y + geometry->height});
+  }
+  return above;
 }
 
 bool IsEngineWindow(DesktopWindow window) {
