@@ -2,6 +2,7 @@
 
 #include <atspi/atspi-constants.h>
 
+#include <memory>
 #include <utility>
 
 #include "engine/platform/atspi/bus_replies.h"
@@ -57,7 +58,7 @@ void TreeWalk::Walk(const ObjectRef& root, const ReportedRect& visible,
   size_t cursor = 0;
   while (true) {
     while (cursor != kEnd && Complete(entries_[cursor])) {
-      if (cursor != 0 && !visit(entries_[cursor].node)) return;
+      if (cursor != 0 && !entries_[cursor].placeholder && !visit(entries_[cursor].node)) return;
       cursor = entries_[cursor].next;
     }
     if (cursor == kEnd) return;
@@ -76,6 +77,14 @@ std::optional<size_t> TreeWalk::Add(const ObjectRef& ref, int depth, size_t next
   return entries_.size() - 1;
 }
 
+size_t TreeWalk::AddPlaceholder(size_t next) {
+  Entry& entry = entries_.emplace_back();
+  entry.placeholder = true;
+  entry.requested = true;
+  entry.next = next;
+  return entries_.size() - 1;
+}
+
 void TreeWalk::RequestAhead(size_t from) {
   int ahead = 0;
   for (size_t index = from; index != kEnd && ahead < kLookahead; index = entries_[index].next, ++ahead) {
@@ -84,6 +93,7 @@ void TreeWalk::RequestAhead(size_t from) {
 }
 
 bool TreeWalk::Complete(const Entry& entry) const {
+  if (entry.placeholder) return entry.childrenKnown;
   return entry.answers == 4 && (!entry.needsChildren || entry.childrenKnown);
 }
 
@@ -151,20 +161,33 @@ void TreeWalk::LoadExtents(size_t index) {
               });
 }
 
+// The children come in batches. The walk waits at a placeholder after what it has: each batch
+// goes after the placeholder, followed by a new one, and lets the walk past the old.
 void TreeWalk::LoadVisibleChildren(size_t index, const ReportedRect& visible, bool managed) {
+  const size_t first = AddPlaceholder(entries_[index].next);
+  entries_[index].next = first;
+  entries_[index].childrenKnown = true;
   const Entry& entry = entries_[index];
+  auto waiting = std::make_shared<size_t>(first);
   FindVisibleChildren(calls_, entry.node.ref, visible, entry.childCount, managed, quirks_.extentsOffset,
-                      [this, index, visible](std::vector<VisibleChild> children) {
-                        entries_[index].childrenKnown = true;
+                      [this, index, waiting, visible](std::vector<VisibleChild> children, bool done) {
                         const int depth = entries_[index].node.depth + 1;
-                        size_t last = index;
+                        const size_t placeholder = *waiting;
+                        size_t last = placeholder;
                         for (VisibleChild& child : children) {
-                          if (const std::optional<size_t> added = Add(child.ref, depth, entries_[last].next, visible)) {
+                          const size_t after = entries_[last].next;
+                          if (const std::optional<size_t> added = Add(child.ref, depth, after, visible)) {
                             entries_[*added].node.extents = child.extents;
                             entries_[last].next = *added;
                             last = *added;
                           }
                         }
+                        if (!done && last != placeholder) {
+                          const size_t next = AddPlaceholder(entries_[last].next);
+                          entries_[last].next = next;
+                          *waiting = next;
+                        }
+                        if (done || last != placeholder) entries_[placeholder].childrenKnown = true;
                       });
 }
 

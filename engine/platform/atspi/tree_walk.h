@@ -67,11 +67,15 @@ class TreeWalk {
     bool requested = false;
     bool needsChildren = false;
     bool childrenKnown = false;
+    // Stands after the children handed over so far by a search for the ones that show, until it
+    // is done; never visited.
+    bool placeholder = false;
     size_t next;  // the following object in pre-order, kEnd at the end
   };
   static constexpr size_t kEnd = SIZE_MAX;
 
   std::optional<size_t> Add(const ObjectRef& ref, int depth, size_t next, const ReportedRect& visible);
+  size_t AddPlaceholder(size_t next);
   void Request(size_t index);
   void Answered(size_t index);
   void LoadExtents(size_t index);

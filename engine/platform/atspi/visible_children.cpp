@@ -28,13 +28,15 @@ constexpr int kProbeRows = 4;
 // How far up the hit test's answer is followed to reach a child of the container (some
 // toolkits answer with the deepest object under the point).
 constexpr int kMaxAncestors = 3;
-// Read by index in batches, all of a batch in flight at once; backwards usually only to learn
-// that the child before the first one found is out of view. No more children are read than can
-// get labels, give or take the ones that are no control.
+// Read by index in batches, all of a batch in flight at once; backwards first, usually only to
+// learn that the child before the first one found is out of view. Forwards the children are
+// handed over batch by batch, so reading stops once the scan has labels enough.
 constexpr int kForwardBatch = 24;
 constexpr int kBackwardBatch = 8;
-constexpr int kMaxForward = 160;
+constexpr int kMaxForward = 4000;
 constexpr int kMaxBackward = 48;
+// Without a child under any hit test, a container this small is read from its first child.
+constexpr int kReadAllWithoutHits = 200;
 // A container this small is read from its first child without hit tests.
 constexpr int kReadAllBelow = 48;
 
@@ -44,12 +46,12 @@ constexpr char kComponent[] = "org.a11y.atspi.Component";
 class Search : public std::enable_shared_from_this<Search> {
  public:
   Search(BusCalls& calls, const ObjectRef& container, const ReportedRect& visible, int childCount, bool managed,
-         ScreenPoint offset, std::function<void(std::vector<VisibleChild>)> done)
+         ScreenPoint offset, std::function<void(std::vector<VisibleChild>, bool last)> found)
       : calls_(calls), container_(container), visible_(visible), childCount_(childCount), managed_(managed),
-        offset_(offset), done_(std::move(done)) {}
+        offset_(offset), found_(std::move(found)) {}
 
   void Start() {
-    if (!HasArea(visible_) || childCount_ == 0) return Finish();
+    if (!HasArea(visible_) || childCount_ == 0) return Hand({}, true);
     if (childCount_ > 0 && childCount_ < kReadAllBelow) return ReadFrom(0);
     if (!managed_ && childCount_ > 0) return Bisect(0, childCount_);
     probes_ = kProbeColumns * kProbeRows;
@@ -123,14 +125,14 @@ class Search : public std::enable_shared_from_this<Search> {
     if (--probes_ > 0) return;
     if (first_) return ReadFrom(*first_);
     // Nothing under any point: a short container may still hold children that show.
-    if (childCount_ >= 0 && childCount_ < kMaxForward) return ReadFrom(0);
-    Finish();
+    if (childCount_ >= 0 && childCount_ < kReadAllWithoutHits) return ReadFrom(0);
+    Hand({}, true);
   }
 
   void ReadFrom(int first) {
-    directions_ = first > 0 ? 2 : 1;
+    first_ = first;
+    if (first > 0) return ReadBatch(first - 1, -1, 0);
     ReadBatch(first, +1, 0);
-    if (first > 0) ReadBatch(first - 1, -1, 0);
   }
 
   // Reads a batch of children from start in direction step; read is how many it has read so far.
@@ -143,7 +145,7 @@ class Search : public std::enable_shared_from_this<Search> {
          index += step) {
       indexes.push_back(index);
     }
-    if (indexes.empty()) return DirectionDone();
+    if (indexes.empty()) return DirectionDone(step);
     auto pending = std::make_shared<int>(static_cast<int>(indexes.size()));
     auto batchDone = [self = shared_from_this(), indexes, step, read, pending] {
       if (--*pending == 0) self->BatchDone(indexes, step, read);
@@ -181,28 +183,44 @@ class Search : public std::enable_shared_from_this<Search> {
   // Children come in reading order: once one lies wholly past the visible area in the direction
   // of reading, so do the rest.
   void BatchDone(const std::vector<int>& indexes, int step, int read) {
+    std::vector<VisibleChild> shown;
+    bool past = false;
     for (const int index : indexes) {
       const Read& child = reads_[index];
-      if (child.ended) return DirectionDone();
+      if (child.ended) {
+        past = true;
+        break;
+      }
       if (child.extents && HasArea(*child.extents)) {
-        const bool past = step > 0 ? child.extents->top >= visible_.bottom : child.extents->bottom <= visible_.top;
-        if (past) return DirectionDone();
-        if (Overlaps(*child.extents, visible_)) found_[index] = {refs_[index], *child.extents};
+        if (step > 0 ? child.extents->top >= visible_.bottom : child.extents->bottom <= visible_.top) {
+          past = true;
+          break;
+        }
+        if (Overlaps(*child.extents, visible_)) shown.push_back({refs_[index], *child.extents});
       }
     }
+    if (step < 0) {
+      before_.insert(before_.begin(), shown.rbegin(), shown.rend());
+    } else if (!shown.empty()) {
+      Hand(std::move(shown), false);
+    }
+    if (past) return DirectionDone(step);
     ReadBatch(indexes.back() + step, step, read + static_cast<int>(indexes.size()));
   }
 
-  void DirectionDone() {
-    if (--directions_ == 0) Finish();
+  // Backwards done, the children before the first one go first; forwards done, the search is.
+  void DirectionDone(int step) {
+    if (step > 0) return Hand({}, true);
+    if (!before_.empty()) Hand(std::move(before_), false);
+    ReadBatch(*first_, +1, 0);
   }
 
-  void Finish() {
-    std::vector<VisibleChild> children;
-    children.reserve(found_.size());
-    for (auto& [index, child] : found_) children.push_back(std::move(child));
-    auto done = std::move(done_);
-    done(std::move(children));
+  void Hand(std::vector<VisibleChild> children, bool last) {
+    if (last) {
+      auto found = std::move(found_);
+      return found(std::move(children), true);
+    }
+    found_(std::move(children), false);
   }
 
   BusCalls& calls_;
@@ -211,20 +229,20 @@ class Search : public std::enable_shared_from_this<Search> {
   const int childCount_;
   const bool managed_;
   const ScreenPoint offset_;
-  std::function<void(std::vector<VisibleChild>)> done_;
+  std::function<void(std::vector<VisibleChild>, bool last)> found_;
   int probes_ = 0;
-  int directions_ = 0;
   std::optional<int> first_;
   std::map<int, Read> reads_;
   std::map<int, ObjectRef> refs_;
-  std::map<int, VisibleChild> found_;
+  std::vector<VisibleChild> before_;
 };
 
 }  // namespace
 
 void FindVisibleChildren(BusCalls& calls, const ObjectRef& container, const ReportedRect& visible, int childCount,
-                         bool managed, ScreenPoint offset, std::function<void(std::vector<VisibleChild>)> done) {
-  std::make_shared<Search>(calls, container, visible, childCount, managed, offset, std::move(done))->Start();
+                         bool managed, ScreenPoint offset,
+                         std::function<void(std::vector<VisibleChild>, bool last)> found) {
+  std::make_shared<Search>(calls, container, visible, childCount, managed, offset, std::move(found))->Start();
 }
 
 }  // namespace virelo
