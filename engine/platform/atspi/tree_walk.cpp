@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/platform/atspi/atspi_roles.h"
 #include "engine/platform/atspi/bus_replies.h"
 #include "engine/platform/atspi/reported_rects.h"
 #include "engine/platform/atspi/visible_children.h"
@@ -18,8 +19,9 @@ constexpr int kMaxDepth = 64;
 constexpr size_t kMaxNodes = 20000;
 // How many objects past the first unknown one are asked for at once.
 constexpr int kLookahead = 64;
-// Past this many children only the ones that show are read.
-constexpr int kManyChildren = 200;
+// Past this many children only the ones that show are read. Below it one call lists them all,
+// which costs less than reading the shown ones by index, even when all of them show.
+constexpr int kManyChildren = 2000;
 
 // Objects whose children show only within their own extents.
 bool ClipsChildren(uint32_t role, const ToolkitQuirks& quirks) {
@@ -94,14 +96,13 @@ void TreeWalk::RequestAhead(size_t from) {
 
 bool TreeWalk::Complete(const Entry& entry) const {
   if (entry.placeholder) return entry.childrenKnown;
-  return entry.answers == 4 && (!entry.needsChildren || entry.childrenKnown);
+  return entry.answers == 2 && (!entry.needsExtents || entry.node.extents || entry.extentsFailed) &&
+         entry.waiting == 0 && (!entry.needsChildren || entry.childrenKnown);
 }
 
 void TreeWalk::Request(size_t index) {
   entries_[index].requested = true;
   const ObjectRef ref = entries_[index].node.ref;
-  const bool extentsKnown = entries_[index].node.extents.has_value();
-  if (extentsKnown) ++entries_[index].answers;
   calls_.Call(ref.bus, ref.path, kAccessible, "GetRole", nullptr, "(u)", [this, index](GVariant* body) {
     if (body != nullptr) g_variant_get(body, "(u)", &entries_[index].node.role);
     Answered(index);
@@ -112,33 +113,64 @@ void TreeWalk::Request(size_t index) {
     entries_[index].node.states = states;
     Answered(index);
   });
+}
+
+// Only what the filters read is asked for, and only below what shows. A control's children are
+// asked for at once, as controls hold few; any other object (a panel, a list) first tells how
+// many children it has and where it is, so that a subtree out of view is not entered and of very
+// many children only the ones that show are read.
+void TreeWalk::Answered(size_t index) {
+  Entry& entry = entries_[index];
+  if (++entry.answers < 2) return;
+  const uint64_t states = entry.node.states;
+  if (!HasState(states, ATSPI_STATE_SHOWING)) return;
+  const ControlType type = ControlTypeOfRole(entry.node.role);
+  const bool candidate = IsEnabledState(states) &&
+                         (IsClickableControl(type) ||
+                          (HasState(states, ATSPI_STATE_FOCUSABLE) && !IsContainerControl(type)));
+  const bool managed = HasState(states, ATSPI_STATE_MANAGES_DESCENDANTS);
+  const bool control = IsClickableControl(type) && !managed;
+  const bool deep = entry.node.depth >= kMaxDepth;
+  const bool extents = !entry.node.extents && (candidate || (!control && !deep));
+  entry.needsExtents = extents;
+  if (deep) {
+    if (extents) LoadExtents(index);
+    return;
+  }
+  if (control) {
+    entry.needsChildren = true;
+    const ReportedRect visible = entry.node.visible;
+    // A call past the deadline answers at once, which may add entries and move this one.
+    if (extents) LoadExtents(index);
+    LoadChildren(index, visible);
+    return;
+  }
+  entry.waiting = 1 + (extents ? 1 : 0);
+  const ObjectRef ref = entry.node.ref;
+  if (extents) LoadExtents(index);
   calls_.Call(ref.bus, ref.path, "org.freedesktop.DBus.Properties", "Get",
               g_variant_new("(ss)", kAccessible, "ChildCount"), "(v)", [this, index](GVariant* body) {
                 entries_[index].childCount = IntegerProperty(body);
-                Answered(index);
+                Settled(index);
               });
-  if (!extentsKnown) LoadExtents(index);
 }
 
-// Children are asked for only below what shows within the visible area.
-void TreeWalk::Answered(size_t index) {
+// All that decides about the children of an object that is no control has come.
+void TreeWalk::Settled(size_t index) {
   Entry& entry = entries_[index];
-  if (++entry.answers < 4) return;
+  if (--entry.waiting > 0) return;
   const WalkedNode& node = entry.node;
-  const uint64_t states = node.states;
-  if (!HasState(states, ATSPI_STATE_SHOWING) || node.depth >= kMaxDepth) return;
   // Objects without extents of their own (no area) are entered: their children may still show.
   const bool measured = node.extents && HasArea(*node.extents);
   if (measured && !Overlaps(*node.extents, node.visible)) return;
   // A table that manages its descendants would make up an object for every cell on request.
-  const bool managed = HasState(states, ATSPI_STATE_MANAGES_DESCENDANTS);
+  const bool managed = HasState(node.states, ATSPI_STATE_MANAGES_DESCENDANTS);
   const bool many = entry.childCount > kManyChildren;
   if (entry.childCount == 0 && !managed) return;
   const ReportedRect visible =
       measured && (managed || many || ClipsChildren(node.role, quirks_)) ? Intersection(node.visible, *node.extents)
-                                                                 : node.visible;
+                                                                       : node.visible;
   entry.needsChildren = true;
-  // A call past the deadline answers at once, which may add entries and move this one.
   if (managed || many) {
     LoadVisibleChildren(index, visible, managed);
   } else {
@@ -150,14 +182,17 @@ void TreeWalk::LoadExtents(size_t index) {
   const ObjectRef ref = entries_[index].node.ref;
   calls_.Call(ref.bus, ref.path, kComponent, "GetExtents", g_variant_new("(u)", ATSPI_COORD_TYPE_SCREEN), "((iiii))",
               [this, index](GVariant* body) {
+                Entry& entry = entries_[index];
                 if (body != nullptr) {
                   int32_t x = 0, y = 0, width = 0, height = 0;
                   g_variant_get(body, "((iiii))", &x, &y, &width, &height);
                   const int64_t left = int64_t{x} + quirks_.extentsOffset.x;
                   const int64_t top = int64_t{y} + quirks_.extentsOffset.y;
-                  entries_[index].node.extents = ReportedRect{left, top, left + width, top + height};
+                  entry.node.extents = ReportedRect{left, top, left + width, top + height};
+                } else {
+                  entry.extentsFailed = true;
                 }
-                Answered(index);
+                if (entry.waiting > 0) Settled(index);
               });
 }
 

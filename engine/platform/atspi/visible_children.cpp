@@ -199,6 +199,10 @@ class Search : public std::enable_shared_from_this<Search> {
         if (Overlaps(*child.extents, visible_)) shown.push_back({refs_[index], *child.extents});
       }
     }
+    // Past the visible area some toolkits give no place at all (GTK's rows that do not show):
+    // a whole batch without a child in view, after some were, ends the reading too.
+    if (shown.empty() && (step > 0 ? shownAfter_ : shownBefore_)) past = true;
+    (step > 0 ? shownAfter_ : shownBefore_) |= !shown.empty();
     if (step < 0) {
       before_.insert(before_.begin(), shown.rbegin(), shown.rend());
     } else if (!shown.empty()) {
@@ -235,6 +239,8 @@ class Search : public std::enable_shared_from_this<Search> {
   std::map<int, Read> reads_;
   std::map<int, ObjectRef> refs_;
   std::vector<VisibleChild> before_;
+  bool shownBefore_ = false;
+  bool shownAfter_ = false;
 };
 
 }  // namespace
