@@ -96,8 +96,8 @@ void TreeWalk::RequestAhead(size_t from) {
 
 bool TreeWalk::Complete(const Entry& entry) const {
   if (entry.placeholder) return entry.childrenKnown;
-  return entry.answers == 2 && (!entry.needsExtents || entry.node.extents || entry.extentsFailed) &&
-         entry.waiting == 0 && (!entry.needsChildren || entry.childrenKnown);
+  return entry.answers == 3 && (!entry.needsExtents || entry.extentsKnown) &&
+         (!entry.needsChildren || entry.childrenKnown);
 }
 
 void TreeWalk::Request(size_t index) {
@@ -113,64 +113,52 @@ void TreeWalk::Request(size_t index) {
     entries_[index].node.states = states;
     Answered(index);
   });
+  calls_.Call(ref.bus, ref.path, "org.freedesktop.DBus.Properties", "Get",
+              g_variant_new("(ss)", kAccessible, "ChildCount"), "(v)", [this, index](GVariant* body) {
+                entries_[index].childCount = IntegerProperty(body);
+                Answered(index);
+              });
 }
 
-// Only what the filters read is asked for, and only below what shows. A control's children are
-// asked for at once, as controls hold few; any other object (a panel, a list) first tells how
-// many children it has and where it is, so that a subtree out of view is not entered and of very
-// many children only the ones that show are read.
+// Extents are read for the candidates of the filters, for pages, and for what holds children, so
+// that a subtree out of view is not entered.
 void TreeWalk::Answered(size_t index) {
   Entry& entry = entries_[index];
-  if (++entry.answers < 2) return;
+  if (++entry.answers < 3) return;
   const uint64_t states = entry.node.states;
   if (!HasState(states, ATSPI_STATE_SHOWING)) return;
   const ControlType type = ControlTypeOfRole(entry.node.role);
   const bool candidate = IsEnabledState(states) &&
                          (IsClickableControl(type) ||
                           (HasState(states, ATSPI_STATE_FOCUSABLE) && !IsContainerControl(type)));
-  const bool managed = HasState(states, ATSPI_STATE_MANAGES_DESCENDANTS);
-  const bool control = IsClickableControl(type) && !managed;
-  const bool deep = entry.node.depth >= kMaxDepth;
-  const bool extents = !entry.node.extents && (candidate || (!control && !deep));
-  entry.needsExtents = extents;
-  if (deep) {
-    if (extents) LoadExtents(index);
-    return;
+  const bool holds = entry.childCount != 0 || HasState(states, ATSPI_STATE_MANAGES_DESCENDANTS);
+  if (entry.node.extents || !(candidate || holds || entry.node.role == ATSPI_ROLE_DOCUMENT_WEB)) {
+    return Decide(index);
   }
-  if (control) {
-    entry.needsChildren = true;
-    const ReportedRect visible = entry.node.visible;
-    // A call past the deadline answers at once, which may add entries and move this one.
-    if (extents) LoadExtents(index);
-    LoadChildren(index, visible);
-    return;
-  }
-  entry.waiting = 1 + (extents ? 1 : 0);
-  const ObjectRef ref = entry.node.ref;
-  if (extents) LoadExtents(index);
-  calls_.Call(ref.bus, ref.path, "org.freedesktop.DBus.Properties", "Get",
-              g_variant_new("(ss)", kAccessible, "ChildCount"), "(v)", [this, index](GVariant* body) {
-                entries_[index].childCount = IntegerProperty(body);
-                Settled(index);
-              });
+  entry.needsExtents = true;
+  LoadExtents(index);
 }
 
-// All that decides about the children of an object that is no control has come.
-void TreeWalk::Settled(size_t index) {
+// Children are asked for only below what shows within the visible area, and only of objects that
+// tell they have some: most objects have none, and telling so costs a toolkit less than listing
+// none (Qt).
+void TreeWalk::Decide(size_t index) {
   Entry& entry = entries_[index];
-  if (--entry.waiting > 0) return;
   const WalkedNode& node = entry.node;
+  const uint64_t states = node.states;
+  if (!HasState(states, ATSPI_STATE_SHOWING) || node.depth >= kMaxDepth) return;
   // Objects without extents of their own (no area) are entered: their children may still show.
   const bool measured = node.extents && HasArea(*node.extents);
   if (measured && !Overlaps(*node.extents, node.visible)) return;
   // A table that manages its descendants would make up an object for every cell on request.
-  const bool managed = HasState(node.states, ATSPI_STATE_MANAGES_DESCENDANTS);
+  const bool managed = HasState(states, ATSPI_STATE_MANAGES_DESCENDANTS);
   const bool many = entry.childCount > kManyChildren;
   if (entry.childCount == 0 && !managed) return;
   const ReportedRect visible =
       measured && (managed || many || ClipsChildren(node.role, quirks_)) ? Intersection(node.visible, *node.extents)
                                                                        : node.visible;
   entry.needsChildren = true;
+  // A call past the deadline answers at once, which may add entries and move this one.
   if (managed || many) {
     LoadVisibleChildren(index, visible, managed);
   } else {
@@ -182,22 +170,18 @@ void TreeWalk::LoadExtents(size_t index) {
   const ObjectRef ref = entries_[index].node.ref;
   calls_.Call(ref.bus, ref.path, kComponent, "GetExtents", g_variant_new("(u)", ATSPI_COORD_TYPE_SCREEN), "((iiii))",
               [this, index](GVariant* body) {
-                Entry& entry = entries_[index];
+                entries_[index].extentsKnown = true;
                 if (body != nullptr) {
                   int32_t x = 0, y = 0, width = 0, height = 0;
                   g_variant_get(body, "((iiii))", &x, &y, &width, &height);
                   const int64_t left = int64_t{x} + quirks_.extentsOffset.x;
                   const int64_t top = int64_t{y} + quirks_.extentsOffset.y;
-                  entry.node.extents = ReportedRect{left, top, left + width, top + height};
-                } else {
-                  entry.extentsFailed = true;
+                  entries_[index].node.extents = ReportedRect{left, top, left + width, top + height};
                 }
-                if (entry.waiting > 0) Settled(index);
+                Decide(index);
               });
 }
 
-// The children come in batches. The walk waits at a placeholder after what it has: each batch
-// goes after the placeholder, followed by a new one, and lets the walk past the old.
 void TreeWalk::LoadVisibleChildren(size_t index, const ReportedRect& visible, bool managed) {
   const size_t first = AddPlaceholder(entries_[index].next);
   entries_[index].next = first;

@@ -62,13 +62,11 @@ class TreeWalk {
  private:
   struct Entry {
     WalkedNode node;
-    int answers = 0;  // of role and state
+    int answers = 0;  // of role, state and child count
     int childCount = -1;  // -1 when the object does not tell
-    // Answers still to come before its children can be asked for.
-    int waiting = 0;
     bool requested = false;
     bool needsExtents = false;
-    bool extentsFailed = false;
+    bool extentsKnown = false;
     bool needsChildren = false;
     bool childrenKnown = false;
     // Stands after the children handed over so far by a search for the ones that show, until it
@@ -82,7 +80,7 @@ class TreeWalk {
   size_t AddPlaceholder(size_t next);
   void Request(size_t index);
   void Answered(size_t index);
-  void Settled(size_t index);
+  void Decide(size_t index);
   void LoadExtents(size_t index);
   void LoadChildren(size_t index, const ReportedRect& visible);
   void LoadVisibleChildren(size_t index, const ReportedRect& visible, bool managed);
