@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <map>
@@ -81,6 +82,22 @@ TEST_P(ElementScanTest, AControlUnderAWindowAboveGetsNoLabel) {
   std::vector<ScreenRect> expected = KnownLabels();
   expected.pop_back();
   EXPECT_THAT(result.elements, ::testing::ElementsAreArray(expected));
+}
+
+// With no window in the foreground (the focus follows the pointer over the bare desktop) the
+// dock is still labelled.
+TEST_P(ElementScanTest, TheDockIsLabelledWithoutAForegroundWindow) {
+  const auto dock = StartWindow("Dock", {"dock"}, false);
+  xcb_connection_t* c = client_.connection();
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+  client_.Sync();
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 2; });
+  std::vector<ScreenRect> expected;
+  for (const ControlPlace& place : kDockButtons) {
+    expected.push_back({place.x, kDockY + place.y, place.x + place.width, kDockY + place.y + place.height});
+  }
+  EXPECT_THAT(result.elements, ::testing::ElementsAreArray(expected));
+  EXPECT_FALSE(result.foregroundWithoutFrame);
 }
 
 // A program that stops answering costs one budget, never a hang; once it runs again so does the scan.
