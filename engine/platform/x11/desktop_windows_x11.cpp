@@ -111,12 +111,24 @@ std::optional<DesktopWindowInfo> DescribeDesktopWindow(DesktopWindow window) {
 std::vector<DesktopWindowInfo> VisibleDockWindows() {
   std::vector<DesktopWindowInfo> docks;
   if (!X().connection) return docks;
+  xcb_connection_t* c = X().connection.get();
   const xcb_atom_t typeProperty = X().atoms.netWmWindowType;
   const xcb_atom_t dock = X().atoms.netWmWindowTypeDock;
-  for (const xcb_window_t window : TopLevelWindows()) {
-    const std::vector<uint32_t> types = CardinalList(window, typeProperty, XCB_ATOM_ATOM);
-    if (std::find(types.begin(), types.end(), dock) == types.end() || IsEngineWindow(window)) continue;
-    std::optional<DesktopWindowInfo> info = Describe(window);
+  // Every window's type is asked for before the first answer is awaited: one round trip, not
+  // one a window.
+  const std::vector<xcb_window_t> windows = TopLevelWindows();
+  std::vector<xcb_get_property_cookie_t> cookies;
+  cookies.reserve(windows.size());
+  for (const xcb_window_t window : windows) {
+    cookies.push_back(xcb_get_property(c, 0, window, typeProperty, XCB_ATOM_ATOM, 0, 64));
+  }
+  for (size_t k = 0; k < windows.size(); ++k) {
+    const auto reply = HoldReply(xcb_get_property_reply(c, cookies[k], nullptr));
+    if (!reply || reply->format != 32 || IsEngineWindow(windows[k])) continue;
+    const auto* types = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    if (std::find(types, types + count, dock) == types + count) continue;
+    std::optional<DesktopWindowInfo> info = Describe(windows[k]);
     if (info && info->visible) docks.push_back(std::move(*info));
   }
   return docks;
