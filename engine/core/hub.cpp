@@ -15,6 +15,7 @@
 #include "engine/pointing/element_labels.h"
 #include "engine/pointing/screen_grid.h"
 #include "engine/voice/help_overlay.h"
+#include "engine/wheel/wheel_sleep.h"
 #include "engine/wheel/wheel_view.h"
 
 namespace virelo {
@@ -126,6 +127,7 @@ void HubHandleMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
       HideHelp();
       RunVoiceCommand(wParam);
       return;
+    case WM_OVERLAY_WHEEL_WAKE: WakeWheelTick(); return;
   }
 }
 
