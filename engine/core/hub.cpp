@@ -8,6 +8,7 @@
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/messages.h"
+#include "engine/core/warning.h"
 #include "engine/input/action_runner.h"
 #include "engine/input/click_at_cursor.h"
 #include "engine/platform/event_loop.h"
@@ -113,6 +114,7 @@ void HubHandleMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
     case WM_OVERLAY_COMMAND: DispatchCommand(wParam); return;
     case WM_OVERLAY_RUN_ACTION: RunWheelFunction(wParam, lParam); return;
     case WM_OVERLAY_RUN_VOICE_ACTION: RunVoiceCommand(wParam); return;
+    case WM_OVERLAY_WARNING: ShowQueuedWarnings(); return;
   }
 }
 

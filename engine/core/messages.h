@@ -11,6 +11,8 @@ enum EngineMessage : uint32_t {
   WM_OVERLAY_RUN_ACTION = 0x8004,
   WM_OVERLAY_ELEMENTS = 0x8005,
   WM_OVERLAY_RUN_VOICE_ACTION = 0x8007,
+  // The engine's own: warnings queued by ShowWarningSoon are waiting.
+  WM_OVERLAY_WARNING = 0x8020,
 };
 
 enum OverlayCommand : int {
