@@ -27,8 +27,10 @@ void StartRequestSocket(RequestHandler handler);
 // Stops listening and removes the socket.
 void StopRequestSocket();
 
-enum class RequestOutcome { Answered, NotRunning, NoAnswer };
-// The client side: one request to the running engine, waiting a few seconds at most.
+enum class RequestOutcome { Answered, NotRunning, NoAnswer, Refused };
+// The client side: one request to the running engine, waiting a few seconds at most. Nothing is
+// sent (Refused, with the reason in one line in answer) unless the socket's folder is a folder of
+// this user, not a link, and the program listening runs as this user.
 RequestOutcome SendEngineRequest(RequestKind kind, uint32_t number, std::string_view data, std::string& answer);
 
 }  // namespace virelo

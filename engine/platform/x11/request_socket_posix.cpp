@@ -5,7 +5,8 @@
 //   request: kind, number, length, then length bytes of data (at most 64 KiB)
 //   answer:  length, then length bytes of UTF-8 text; the engine closes the connection after it
 // A request from another user, one above the limit, or one that is not complete within a short
-// deadline ends with the connection closed and no answer.
+// deadline ends with the connection closed and no answer. Hundreds of clients are served at once,
+// none of them waited for.
 #include <fcntl.h>
 #include <glib-unix.h>
 #include <glib.h>
@@ -18,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <iterator>
 #include <list>
 #include <string>
 
@@ -28,18 +31,25 @@ namespace virelo {
 namespace {
 
 constexpr size_t kHeaderBytes = 12;
-// A client that means it sends its request at once; this only ends the ones that never do.
-constexpr guint kClientDeadlineMs = 1000;
-// More at once are turned away, so that no client can use up the engine's descriptors.
-constexpr size_t kMaxClients = 16;
+// A client that means it sends its request at once; these only end the ones that never do. One
+// that has sent nothing at all gets the shorter wait: an idle connection is what a crowd holds.
+constexpr gint64 kClientDeadlineUs = 1000 * 1000;
+constexpr gint64 kSilentClientDeadlineUs = 250 * 1000;
+// Far more than one user's programs need at once, well below the descriptors a process has; when
+// they are all taken the oldest silent connection makes room, so a crowd of idle connections
+// never locks out a request.
+constexpr size_t kMaxClients = 384;
 
 struct Client {
   int fd = -1;
   std::string received;
   uint32_t kind = 0, number = 0, length = 0;
   bool headerRead = false;
+  gint64 acceptedUs = 0;
   GSource* readable = nullptr;
   GSource* deadline = nullptr;
+
+  bool Silent() const { return !headerRead && received.empty(); }
 };
 
 struct Server {
@@ -132,12 +142,36 @@ bool ReadRequest(Client& client) {
   }
 }
 
+gboolean OnClientDeadline(gpointer data);
+
+GSource* Attach(GSource* source, GSourceFunc callback, gpointer data) {
+  g_source_set_callback(source, callback, data, nullptr);
+  g_source_attach(source, server.context);
+  return source;
+}
+
+// The deadline from the connection's start: the short one while nothing came, else the full one.
+void ArmDeadline(Client& client) {
+  DestroySource(client.deadline);
+  const gint64 limit = client.Silent() ? kSilentClientDeadlineUs : kClientDeadlineUs;
+  const gint64 leftMs = std::max<gint64>(0, (client.acceptedUs + limit - g_get_monotonic_time()) / 1000);
+  client.deadline = Attach(g_timeout_source_new(static_cast<guint>(leftMs)), OnClientDeadline,
+                           GINT_TO_POINTER(client.fd));
+}
+
+// False once the connection is done with; the deadline follows the client's first bytes.
+bool Serve(Client& client) {
+  const bool wasSilent = client.Silent();
+  if (!ReadRequest(client)) return false;
+  if (wasSilent && !client.Silent()) ArmDeadline(client);
+  return true;
+}
+
 gboolean OnClientReadable(gint fd, GIOCondition, gpointer) {
   const auto client = Find(fd);
   if (client == server.clients.end()) return G_SOURCE_REMOVE;
-  if (ReadRequest(*client)) return G_SOURCE_CONTINUE;
-  Close(client);
-  return G_SOURCE_CONTINUE;  // the source is destroyed already
+  if (!Serve(*client)) Close(client);
+  return G_SOURCE_CONTINUE;  // a closed client's source is destroyed already
 }
 
 gboolean OnClientDeadline(gpointer data) {
@@ -152,10 +186,13 @@ bool SameUser(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
-GSource* Attach(GSource* source, GSourceFunc callback, gpointer data) {
-  g_source_set_callback(source, callback, data, nullptr);
-  g_source_attach(source, server.context);
-  return source;
+// Room for one more: the oldest connection that has sent nothing goes, else the oldest of all
+// (the nearest to its deadline anyway). False when there is nobody to drop.
+bool DropOldest() {
+  if (server.clients.empty()) return false;
+  auto victim = std::find_if(server.clients.begin(), server.clients.end(), [](const Client& c) { return c.Silent(); });
+  Close(victim != server.clients.end() ? victim : server.clients.begin());
+  return true;
 }
 
 gboolean OnAcceptable(gint, GIOCondition, gpointer) {
@@ -163,16 +200,25 @@ gboolean OnAcceptable(gint, GIOCondition, gpointer) {
     const int fd = accept4(server.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
+      // Out of descriptors: the oldest silent connection makes room, or the new one waits.
+      if ((errno == EMFILE || errno == ENFILE) && DropOldest()) continue;
       return G_SOURCE_CONTINUE;
     }
-    if (!SameUser(fd) || server.clients.size() >= kMaxClients) {
+    if (!SameUser(fd)) {
       close(fd);
       continue;
     }
+    if (server.clients.size() >= kMaxClients) DropOldest();
     Client& client = server.clients.emplace_back();
     client.fd = fd;
+    client.acceptedUs = g_get_monotonic_time();
+    // Most clients have sent their request by the time they are taken.
+    if (!Serve(client)) {
+      Close(std::prev(server.clients.end()));
+      continue;
+    }
     client.readable = Attach(g_unix_fd_source_new(fd, G_IO_IN), G_SOURCE_FUNC(OnClientReadable), nullptr);
-    client.deadline = Attach(g_timeout_source_new(kClientDeadlineMs), OnClientDeadline, GINT_TO_POINTER(fd));
+    if (client.deadline == nullptr) ArmDeadline(client);
   }
 }
 
