@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "engine/config/engine_config.h"
+#include "engine/config/wheels_file.h"
 #include "engine/core/control_api.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_requests.h"
@@ -34,7 +35,10 @@ void EndWithTheDisplay() {
 
 void LoadConfiguration() {
   EngineState& state = Engine();
-  LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands);
+  for (const std::u16string& path :
+       LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands)) {
+    ShowWarningSoon(u"Virelo", TooManyWheelsText(path));
+  }
   state.voiceGlobal.store(state.settings.voiceGlobal);
   state.keyHold.store(state.settings.keyHold);
   state.wheelView.currentWheel = 0;

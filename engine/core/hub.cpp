@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/wheels_file.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/messages.h"
@@ -129,9 +128,7 @@ int HubActivateWheelsFile(uint64_t kind, std::string_view data) {
     path[i] = static_cast<char16_t>(static_cast<uint8_t>(data[2 * i]) | static_cast<uint8_t>(data[2 * i + 1]) << 8);
   }
   while (!path.empty() && path.back() == u'\0') path.pop_back();
-  std::vector<Wheel> loaded;
-  LoadWheelsFile(path, loaded);
-  return TakeWheels(std::move(loaded)) ? 1 : 0;
+  return ActivateWheelsFile(path) ? 1 : 0;
 }
 
 }  // namespace virelo
