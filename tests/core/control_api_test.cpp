@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/config/text.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/x_test_client.h"
 
 namespace virelo {
 namespace {
@@ -63,6 +68,39 @@ TEST_F(ControlApiTest, ActivatingAFileShowsItsFirstWheelAndAReloadBringsDefaultB
   EXPECT_EQ(OverlayWheelCount(), 1);
   EXPECT_EQ(Engine().wheels.at(0).name, u"Kolo 1");
   EXPECT_EQ(OverlayVoicePhraseCount(), phrasesBefore);
+}
+
+std::vector<std::u16string> warnings;
+void RecordWarning(const char16_t*, const char16_t* text) { warnings.push_back(text); }
+
+TEST_F(ControlApiTest, AFileOfTooManyWheelsIsRefusedWithAWarningAndTheWheelsStay) {
+  ASSERT_TRUE(OverlayEngineStart());
+  OverlaySetWarningHandler(RecordWarning);
+  ASSERT_TRUE(Activate("three.json", WheelsFile(3, 1)));
+  // As the probe made it: within the size limit, nearly 200,000 wheels of 24 empty functions.
+  std::string crowd = "{\"wheels\":[";
+  const std::string wheel = "{\"actions\":[{}" + [] {
+    std::string more;
+    for (int i = 1; i < 24; ++i) more += ",{}";
+    return more;
+  }() + "]}";
+  while (crowd.size() + wheel.size() + 3 < 16 * 1024 * 1024) crowd += wheel + ",";
+  crowd.back() = ']';
+  crowd += "}";
+  for (const auto& [name, bytes] : {std::pair{"many.json", WheelsFile(1001, 1)}, std::pair{"probe.json", crowd}}) {
+    SCOPED_TRACE(name);
+    warnings.clear();
+    EXPECT_FALSE(Activate(name, bytes));
+    EXPECT_EQ(OverlayWheelCount(), 3);
+    ASSERT_TRUE(test::PumpUntil([] { return !warnings.empty(); }));
+    EXPECT_EQ(warnings, std::vector<std::u16string>{u"Plik kół „" + FromUtf8(ProgramFile(name)) +
+                                                    u"” zawiera więcej niż 1000 kół, a tyle wynosi górna granica. "
+                                                    u"Plik nie został wczytany; obecne koła zostają."});
+  }
+  // Exactly the limit is a file like any other.
+  EXPECT_TRUE(Activate("thousand.json", WheelsFile(1000, 1)));
+  EXPECT_EQ(OverlayWheelCount(), 1000);
+  OverlaySetWarningHandler(nullptr);
 }
 
 TEST_F(ControlApiTest, AReloadChangesTheToggleKeyNameButNotTheHotkey) {
