@@ -17,6 +17,8 @@
 
 #include "bench/bench_support.h"
 #include "engine/config/text.h"
+#include "engine/config/wheels_file.h"
+#include "engine/platform/keyboard_layout.h"
 #include "engine/platform/request_socket.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/files.h"
@@ -122,6 +124,19 @@ void BM_WheelsFiles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WheelsFiles)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The reading alone, in this process, without the hand-over and without taking the wheels.
+void BM_ReadWheelsText(benchmark::State& state, std::string (*make)()) {
+  virelo::SetCurrentKeyboardLayout(&virelo::UsKeyboardLayout());
+  const std::u16string text = virelo::FromUtf8(make());
+  for (auto _ : state) {
+    std::vector<virelo::Wheel> wheels;
+    benchmark::DoNotOptimize(virelo::ReadWheelsText(text, wheels));
+  }
+}
+BENCHMARK_CAPTURE(BM_ReadWheelsText, refused, RefusedFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWheelsText, typical, TypicalFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWheelsText, heaviest, HeaviestFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "panel/file_reading.h"
+#include "panel/file_saving.h"
 
 namespace virelo::panel {
 
@@ -145,11 +145,9 @@ bool WheelDocument::save(QString* error) {
   }
   const QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
   // The old file is replaced only by a complete new one: a full disk leaves it as it was.
-  // Unbuffered, because a commit does not notice a buffer that could not be written out whole.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-      !file.commit())
-    return fail(error, translated("Nie można zapisać pliku %1").arg(path));
+  QString reason;
+  if (!saveFileWhole(path, bytes, &reason))
+    return fail(error, translated("Nie można zapisać pliku %1: %2").arg(path, reason));
   return true;
 }
 

@@ -601,7 +601,7 @@ class WheelEditorTest : public QObject {
         MessageSeen seen;
         AnswerMessage(seen);
         ButtonWithText(&page, QString::fromUtf8(button))->click();
-        QCOMPARE(seen.text, QStringLiteral("Nie można zapisać pliku %1").arg(path_));
+        QVERIFY2(seen.text.startsWith(QStringLiteral("Nie można zapisać pliku %1: ").arg(path_)), qPrintable(seen.text));
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QCOMPARE(seen.caption, QStringLiteral("Edytor kół"));
         QVERIFY(VisibleMessageBoxes().isEmpty());
