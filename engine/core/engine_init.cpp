@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "engine/config/engine_config.h"
+#include "engine/config/stale_temporaries.h"
 #include "engine/config/wheels_file.h"
 #include "engine/core/control_api.h"
 #include "engine/core/engine_control.h"
@@ -77,6 +78,7 @@ void StartVoiceThread() {
 
 bool EngineInit() {
   EngineState& state = Engine();
+  RemoveStaleTemporaries(EngineConfigFolder());
   LoadConfiguration();
 
   AttachEventLoop(HubHandleMessage);

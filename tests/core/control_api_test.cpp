@@ -1,6 +1,11 @@
 #include "engine/core/control_api.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include <string>
 #include <utility>
@@ -101,6 +106,44 @@ TEST_F(ControlApiTest, AFileOfTooManyWheelsIsRefusedWithAWarningAndTheWheelsStay
   EXPECT_TRUE(Activate("thousand.json", WheelsFile(1000, 1)));
   EXPECT_EQ(OverlayWheelCount(), 1000);
   OverlaySetWarningHandler(nullptr);
+}
+
+TEST_F(ControlApiTest, TheStartRemovesOnlyOurOwnStaleTemporaries) {
+  const struct {
+    std::string name;
+    bool old, others, removed;
+  } files[] = {
+      {".virelo-Ab12Cd", true, false, true},       {"config.json.Xy12Zw", true, false, true},
+      {"moje koła.json.q1W2e3", true, false, true}, {"config.json.Xy12Zv", false, false, false},
+      {".virelo-Ab12Ce", true, true, false},       {".virelo-Ab12C", true, false, false},
+      {"config.json.Xy-2Zw", true, false, false},  {".json.Ab12Cd", true, false, false},
+      {"notatki.txt", true, false, false},
+  };
+  const bool root = geteuid() == 0;
+  for (const auto& file : files) {
+    WriteProgramFile(file.name, "{}");
+    if (file.old) {
+      // Changed two minutes ago, as a save cut short by a kill before this start.
+      const timespec times[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, ProgramFile(file.name).c_str(), times, 0), 0);
+    }
+    if (file.others && root) ASSERT_EQ(chown(ProgramFile(file.name).c_str(), 65534, 65534), 0);
+  }
+  // Neither a link nor a folder of such a name is ever removed.
+  ASSERT_EQ(symlink("config.json", ProgramFile(".virelo-LinkAa").c_str()), 0);
+  ASSERT_EQ(mkdir(ProgramFile("old.json.Folder").c_str(), 0700), 0);
+  const timespec old[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, ProgramFile(".virelo-LinkAa").c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, ProgramFile("old.json.Folder").c_str(), old, 0), 0);
+
+  ASSERT_TRUE(OverlayEngineStart());
+  for (const auto& file : files) {
+    if (file.others && !root) continue;
+    EXPECT_EQ(access(ProgramFile(file.name).c_str(), F_OK) != 0, file.removed) << file.name;
+  }
+  struct stat facts {};
+  EXPECT_EQ(lstat(ProgramFile(".virelo-LinkAa").c_str(), &facts), 0);
+  EXPECT_EQ(lstat(ProgramFile("old.json.Folder").c_str(), &facts), 0);
 }
 
 TEST_F(ControlApiTest, AReloadChangesTheToggleKeyNameButNotTheHotkey) {
