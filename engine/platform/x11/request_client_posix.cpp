@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "engine/platform/request_framing.h"
 #include "engine/platform/request_socket.h"
 
 namespace virelo {
@@ -69,10 +70,6 @@ bool ReceiveExactly(int fd, std::string& bytes, size_t count, Clock::time_point 
   return true;
 }
 
-void AppendNumber(std::string& bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
 bool PeerIsUs(int fd) {
   struct ucred peer {};
   socklen_t size = sizeof peer;
@@ -106,17 +103,12 @@ RequestOutcome SendEngineRequest(RequestKind kind, uint32_t number, std::string_
     return RequestOutcome::Refused;
   }
   const Clock::time_point deadline = Clock::now() + kAnswerWait;
-  std::string frame;
-  AppendNumber(frame, static_cast<uint32_t>(kind));
-  AppendNumber(frame, number);
-  AppendNumber(frame, static_cast<uint32_t>(data.size()));
-  frame += data;
+  const std::string frame = RequestFrame(static_cast<uint32_t>(kind), number, data);
   std::string length;
   if (!SendAll(connection.fd, frame, deadline) || !ReceiveExactly(connection.fd, length, 4, deadline)) {
     return RequestOutcome::NoAnswer;
   }
-  uint32_t size = 0;
-  for (int i = 3; i >= 0; --i) size = size << 8 | static_cast<uint8_t>(length[i]);
+  const uint32_t size = AnnouncedLength(length);
   if (size > kMaxRequestBytes || !ReceiveExactly(connection.fd, answer, size, deadline)) {
     return RequestOutcome::NoAnswer;
   }

@@ -1,9 +1,6 @@
 // The engine's request socket: $XDG_RUNTIME_DIR/virelo/engine.sock, a Unix stream socket in a
-// folder only its user may enter.
-//
-// Framing, one request per connection, all numbers 32-bit little-endian:
-//   request: kind, number, length, then length bytes of data (at most 64 KiB)
-//   answer:  length, then length bytes of UTF-8 text; the engine closes the connection after it
+// folder only its user may enter. One request per connection, framed as request_framing.h
+// tells; the engine closes the connection after the answer.
 // A request from another user, one above the limit, or one that is not complete within a short
 // deadline ends with the connection closed and no answer. Hundreds of clients are served at once,
 // none of them waited for.
@@ -24,13 +21,13 @@
 #include <list>
 #include <string>
 
+#include "engine/platform/request_framing.h"
 #include "engine/platform/request_socket.h"
 
 namespace virelo {
 
 namespace {
 
-constexpr size_t kHeaderBytes = 12;
 // A client that means it sends its request at once; these only end the ones that never do. One
 // that has sent nothing at all gets the shorter wait: an idle connection is what a crowd holds.
 constexpr gint64 kClientDeadlineUs = 1000 * 1000;
@@ -42,14 +39,12 @@ constexpr size_t kMaxClients = 384;
 
 struct Client {
   int fd = -1;
-  std::string received;
-  uint32_t kind = 0, number = 0, length = 0;
-  bool headerRead = false;
+  RequestReader request;
   gint64 acceptedUs = 0;
   GSource* readable = nullptr;
   GSource* deadline = nullptr;
 
-  bool Silent() const { return !headerRead && received.empty(); }
+  bool Silent() const { return request.Empty(); }
 };
 
 struct Server {
@@ -66,16 +61,6 @@ struct Server {
 Server server;
 
 void Report(const std::string& line) { std::fprintf(stderr, "Virelo: %s\n", line.c_str()); }
-
-uint32_t ReadNumber(const std::string& bytes, size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-  return value;
-}
-
-void AppendNumber(std::string& bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-}
 
 void DestroySource(GSource*& source) {
   if (source == nullptr) return;
@@ -101,10 +86,8 @@ std::list<Client>::iterator Find(int fd) {
 // The answer is small and the socket's buffer empty, so one non-blocking send takes it whole;
 // a client that is not reading loses it rather than holding the engine.
 void Answer(const Client& client) {
-  const std::string text = server.handler(client.kind, client.number, client.received);
-  std::string frame;
-  AppendNumber(frame, static_cast<uint32_t>(text.size()));
-  frame += text;
+  const RequestReader& request = client.request;
+  const std::string frame = AnswerFrame(server.handler(request.kind(), request.number(), request.data()));
   ssize_t sent;
   do {
     sent = send(client.fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -114,26 +97,15 @@ void Answer(const Client& client) {
 // False once the connection is done with, answered or not.
 bool ReadRequest(Client& client) {
   for (;;) {
-    const size_t wanted = client.headerRead ? client.length : kHeaderBytes;
-    if (client.received.size() == wanted) {
-      if (client.headerRead) {
-        Answer(client);
-        return false;
-      }
-      client.kind = ReadNumber(client.received, 0);
-      client.number = ReadNumber(client.received, 4);
-      client.length = ReadNumber(client.received, 8);
-      if (client.length > kMaxRequestBytes) return false;
-      client.headerRead = true;
-      client.received.clear();
-      client.received.reserve(client.length);
-      continue;
+    switch (client.request.state()) {
+      case RequestReader::State::Complete: Answer(client); return false;
+      case RequestReader::State::TooLarge: return false;
+      case RequestReader::State::Incomplete: break;
     }
     char buffer[4096];
-    const size_t chunk = std::min(sizeof buffer, wanted - client.received.size());
-    const ssize_t n = recv(client.fd, buffer, chunk, MSG_DONTWAIT);
+    const ssize_t n = recv(client.fd, buffer, std::min(sizeof buffer, client.request.Wanted()), MSG_DONTWAIT);
     if (n > 0) {
-      client.received.append(buffer, static_cast<size_t>(n));
+      client.request.Feed(std::string_view(buffer, static_cast<size_t>(n)));
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
