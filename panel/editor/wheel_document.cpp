@@ -116,6 +116,10 @@ bool WheelDocument::load(const QString& filePath, QString* error) {
     return fail(error, translated("Błąd JSON: %1").arg(parseError.errorString()));
 
   const QJsonObject top = json.object();
+  if (const QJsonValue list = top.value(u"wheels"); list.isArray() && list.toArray().size() > kMaxWheelsPerFile) {
+    return fail(error, translated("Plik %1 zawiera więcej niż %2 kół, a tyle wynosi górna granica. Nie został otwarty.")
+                           .arg(filePath, QString::number(kMaxWheelsPerFile)));
+  }
   wheels.clear();
   path = filePath;
   if (top.value(u"wheels").isArray()) {
