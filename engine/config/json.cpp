@@ -59,12 +59,13 @@ bool ParseString(JsonCursor& cursor, std::u16string& out) {
   ++cursor.index;
   out.clear();
   while (!AtEnd(cursor)) {
-    const char16_t c = cursor.text[cursor.index++];
-    if (c == u'"') return true;
-    if (c != u'\\') {
-      out.push_back(c);
-      continue;
-    }
+    // The plain run up to the next quote or escape at once, not a character at a time.
+    size_t end = cursor.index;
+    while (end < cursor.text.size() && cursor.text[end] != u'"' && cursor.text[end] != u'\\') ++end;
+    out.append(cursor.text.substr(cursor.index, end - cursor.index));
+    cursor.index = end;
+    if (AtEnd(cursor)) return false;
+    if (cursor.text[cursor.index++] == u'"') return true;
     if (AtEnd(cursor)) return false;
     const char16_t escape = cursor.text[cursor.index++];
     switch (escape) {
