@@ -1,15 +1,21 @@
 // What wheels files cost a running virelo-engine, handed over with the request socket as
-// virelo-send hands them: the time until the answer (the GUI thread's work) and the memory the
-// engine's resident set grows by at its peak, read from /proc. Files as a hostile or careless
+// virelo-send hands them: the time until the answer, the longest the engine's GUI thread keeps
+// a status request waiting meanwhile (another client asks every millisecond), and the memory
+// the engine's resident set grows by at its peak, read from /proc. Files as a hostile or careless
 // program makes them, within the 16 MB size limit:
 //   refused:   195,000 wheels of 24 empty functions (16 MB), past the 1,000-wheel limit;
 //   typical:   1,000 wheels of 24 functions with a name, colour, icon, phrase and two steps;
 //   heaviest:  1,000 wheels of 24 functions of 15 steps each, up to the size limit.
+// A file handed over is read on a worker; only taking its wheels is the GUI thread's.
 // Finally default.json again: the resident set then, against the one after the start.
 #include <benchmark/benchmark.h>
 #include <sys/types.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -70,9 +76,17 @@ std::string HeaviestFile() {
 
 struct Handover {
   double ms;
+  double longestStatusMs;
   long peakAddedKb;
   std::string answer;
 };
+
+double StatusMs() {
+  std::string answer;
+  const Clock::time_point start = Clock::now();
+  virelo::SendEngineRequest(virelo::RequestKind::Status, 0, {}, answer);
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 Handover Activate(pid_t engine, const std::string& path) {
   const std::u16string wide = virelo::FromUtf8(path);
@@ -84,9 +98,18 @@ Handover Activate(pid_t engine, const std::string& path) {
   ResetPeak(engine);
   const long before = ProcKb(engine, "VmRSS");
   Handover handover{};
+  std::atomic<bool> done{false};
+  std::thread asker([&] {
+    while (!done) {
+      handover.longestStatusMs = std::max(handover.longestStatusMs, StatusMs());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
   const Clock::time_point start = Clock::now();
   virelo::SendEngineRequest(virelo::RequestKind::ActivateFile, 1, data, handover.answer);
   handover.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  done = true;
+  asker.join();
   handover.peakAddedKb = ProcKb(engine, "VmHWM") - before;
   return handover;
 }
@@ -105,17 +128,19 @@ void BM_WheelsFiles(benchmark::State& state) {
   const long startKb = ProcKb(pid, "VmRSS");
   for (auto _ : state) {
     for (const char* name : {"refused.json", "typical.json", "heaviest.json"}) {
-      std::vector<double> ms, peak;
+      std::vector<double> ms, stall, peak;
       std::string answer;
       for (int i = 0; i < 5; ++i) {
         const Handover handover = Activate(pid, engine.folder() + "/" + name);
         ms.push_back(handover.ms);
+        stall.push_back(handover.longestStatusMs);
         peak.push_back(static_cast<double>(handover.peakAddedKb) / 1024);
         answer = handover.answer;
       }
       const std::string label = std::string(name).substr(0, std::string(name).find('.'));
       state.counters[label + "_answer"] = std::stod(answer);
       state.counters[label + "_ms_median"] = virelo::bench::Median(ms);
+      state.counters[label + "_longest_status_ms_median"] = virelo::bench::Median(stall);
       state.counters[label + "_peak_added_mb_median"] = virelo::bench::Median(peak);
     }
     Activate(pid, engine.folder() + "/default.json");

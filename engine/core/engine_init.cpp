@@ -14,6 +14,7 @@
 #include "engine/gaze/gaze_thread.h"
 #include "engine/platform/event_loop.h"
 #include "engine/platform/hotkey.h"
+#include "engine/platform/memory.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
@@ -78,6 +79,7 @@ void StartVoiceThread() {
 
 bool EngineInit() {
   EngineState& state = Engine();
+  KeepLargeBlocksReturnable();
   RemoveStaleTemporaries(EngineConfigFolder());
   LoadConfiguration();
 

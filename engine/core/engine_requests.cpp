@@ -8,6 +8,7 @@
 #include "engine/core/hub.h"
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
+#include "engine/core/wheels_file_loading.h"
 #include "engine/platform/request_socket.h"
 #include "engine/voice/dispatch.h"
 
@@ -39,7 +40,11 @@ std::string Status() {
 
 std::string AnswerEngineRequest(uint32_t kind, uint32_t number, std::string_view data) {
   switch (static_cast<RequestKind>(kind)) {
-    case RequestKind::ActivateFile: return std::to_string(HubActivateWheelsFile(number, data));
+    case RequestKind::ActivateFile: {
+      // Read on a worker; the answer follows when its wheels are taken.
+      const std::optional<std::u16string> path = HandedOverPath(number, data);
+      return path && StartHandedOverFileLoad(*path) ? std::string() : "0";
+    }
     case RequestKind::Text: return Describe(DispatchRecognisedText(data));
     case RequestKind::Status: return Status();
   }

@@ -13,6 +13,8 @@ enum EngineMessage : uint32_t {
   WM_OVERLAY_RUN_VOICE_ACTION = 0x8007,
   // The engine's own: warnings queued by ShowWarningSoon are waiting.
   WM_OVERLAY_WARNING = 0x8020,
+  // A handed-over wheels file has been read; lParam: the LoadedWheelsFile, the hub's from then on.
+  WM_OVERLAY_WHEELS_FILE_LOADED = 0x8021,
 };
 
 enum OverlayCommand : int {

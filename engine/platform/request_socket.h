@@ -26,6 +26,12 @@ std::string RequestSocketPath();
 void StartRequestSocket(RequestHandler handler);
 // Stops listening and removes the socket.
 void StopRequestSocket();
+// For a request whose answer takes long to find: called by the handler while it runs, this keeps
+// the connection open and drops what the handler returns; the answer is then given with
+// AnswerDeferredRequest on the same thread (nothing is sent once the client is gone). 0 outside
+// a handler.
+uint64_t DeferRequestAnswer();
+void AnswerDeferredRequest(uint64_t ticket, std::string_view text);
 
 enum class RequestOutcome { Answered, NotRunning, NoAnswer, Refused };
 // The client side: one request to the running engine, waiting a few seconds at most. Nothing is

@@ -212,6 +212,33 @@ TEST_F(RequestSocketTest, ACrowdOfIdleConnectionsDoesNotLockOutARequest) {
   EXPECT_EQ(handled, 1);
 }
 
+uint64_t deferred = 0;
+// A file hand-over is answered later; everything else at once.
+std::string DeferFiles(uint32_t kind, uint32_t number, std::string_view data) {
+  if (kind == 1) {
+    deferred = DeferRequestAnswer();
+    return "dropped";
+  }
+  return Echo(kind, number, data);
+}
+
+TEST_F(RequestSocketTest, ADeferredAnswerComesLaterAndOthersAreAnsweredMeanwhile) {
+  StartRequestSocket(DeferFiles);
+  EXPECT_EQ(DeferRequestAnswer(), 0u);
+  std::string later;
+  auto waiting = std::async(std::launch::async, [&] { return SendEngineRequest(RequestKind::ActivateFile, 1, "x", later); });
+  ASSERT_TRUE(test::PumpUntil([] { return deferred != 0; }));
+  std::string answer;
+  EXPECT_EQ(Request(RequestKind::Text, "dwa", answer), RequestOutcome::Answered);
+  EXPECT_EQ(answer, "2 7 3");
+  AnswerDeferredRequest(deferred, "1");
+  test::PumpUntil([&] { return waiting.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
+  EXPECT_EQ(waiting.get(), RequestOutcome::Answered);
+  EXPECT_EQ(later, "1");
+  // Once answered the ticket is spent.
+  AnswerDeferredRequest(deferred, "2");
+}
+
 TEST_F(RequestSocketTest, OversizeDataIsRefusedWithoutBeingRead) {
   StartRequestSocket(Echo);
   const int fd = Connect();

@@ -36,6 +36,8 @@ constexpr gint64 kSilentClientDeadlineUs = 250 * 1000;
 // they are all taken the oldest silent connection makes room, so a crowd of idle connections
 // never locks out a request.
 constexpr size_t kMaxClients = 384;
+// A deferred answer the client has long stopped waiting for is not sent any more.
+constexpr guint kDeferredAnswerDeadlineMs = 10 * 1000;
 
 struct Client {
   int fd = -1;
@@ -43,6 +45,8 @@ struct Client {
   gint64 acceptedUs = 0;
   GSource* readable = nullptr;
   GSource* deadline = nullptr;
+  // Not 0 while the answer is deferred.
+  uint64_t ticket = 0;
 
   bool Silent() const { return request.Empty(); }
 };
@@ -56,6 +60,9 @@ struct Server {
   GMainContext* context = nullptr;
   GSource* acceptable = nullptr;
   std::list<Client> clients;
+  // The client whose request the handler is answering now, and the last ticket given out.
+  Client* answering = nullptr;
+  uint64_t lastTicket = 0;
 };
 
 Server server;
@@ -85,20 +92,32 @@ std::list<Client>::iterator Find(int fd) {
 
 // The answer is small and the socket's buffer empty, so one non-blocking send takes it whole;
 // a client that is not reading loses it rather than holding the engine.
-void Answer(const Client& client) {
-  const RequestReader& request = client.request;
-  const std::string frame = AnswerFrame(server.handler(request.kind(), request.number(), request.data()));
+void SendAnswer(const Client& client, std::string_view text) {
+  const std::string frame = AnswerFrame(text);
   ssize_t sent;
   do {
     sent = send(client.fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   } while (sent < 0 && errno == EINTR);
 }
 
+// False when answered; true when the handler deferred the answer.
+bool Answer(Client& client) {
+  const RequestReader& request = client.request;
+  server.answering = &client;
+  const std::string text = server.handler(request.kind(), request.number(), request.data());
+  server.answering = nullptr;
+  if (client.ticket != 0) return true;
+  SendAnswer(client, text);
+  return false;
+}
+
 // False once the connection is done with, answered or not.
 bool ReadRequest(Client& client) {
   for (;;) {
+    // A client waiting for a deferred answer has nothing more to say.
+    if (client.ticket != 0) return true;
     switch (client.request.state()) {
-      case RequestReader::State::Complete: Answer(client); return false;
+      case RequestReader::State::Complete: return Answer(client);
       case RequestReader::State::TooLarge: return false;
       case RequestReader::State::Incomplete: break;
     }
@@ -131,11 +150,19 @@ void ArmDeadline(Client& client) {
                            GINT_TO_POINTER(client.fd));
 }
 
-// False once the connection is done with; the deadline follows the client's first bytes.
+// False once the connection is done with; the deadline follows the client's first bytes, and a
+// deferred answer stops the reading.
 bool Serve(Client& client) {
   const bool wasSilent = client.Silent();
   if (!ReadRequest(client)) return false;
-  if (wasSilent && !client.Silent()) ArmDeadline(client);
+  if (client.ticket != 0) {
+    DestroySource(client.readable);
+    DestroySource(client.deadline);
+    client.deadline = Attach(g_timeout_source_new(kDeferredAnswerDeadlineMs), OnClientDeadline,
+                             GINT_TO_POINTER(client.fd));
+  } else if (wasSilent && !client.Silent()) {
+    ArmDeadline(client);
+  }
   return true;
 }
 
@@ -189,6 +216,7 @@ gboolean OnAcceptable(gint, GIOCondition, gpointer) {
       Close(std::prev(server.clients.end()));
       continue;
     }
+    if (client.ticket != 0) continue;
     client.readable = Attach(g_unix_fd_source_new(fd, G_IO_IN), G_SOURCE_FUNC(OnClientReadable), nullptr);
     if (client.deadline == nullptr) ArmDeadline(client);
   }
@@ -277,6 +305,22 @@ void StartRequestSocket(RequestHandler handler) {
   server.handler = handler;
   server.context = g_main_context_ref_thread_default();
   server.acceptable = Attach(g_unix_fd_source_new(fd, G_IO_IN), G_SOURCE_FUNC(OnAcceptable), nullptr);
+}
+
+uint64_t DeferRequestAnswer() {
+  if (server.answering == nullptr) return 0;
+  if (server.answering->ticket == 0) server.answering->ticket = ++server.lastTicket;
+  return server.answering->ticket;
+}
+
+void AnswerDeferredRequest(uint64_t ticket, std::string_view text) {
+  if (ticket == 0) return;
+  for (auto client = server.clients.begin(); client != server.clients.end(); ++client) {
+    if (client->ticket != ticket) continue;
+    SendAnswer(*client, text);
+    Close(client);
+    return;
+  }
 }
 
 void StopRequestSocket() {
