@@ -4,6 +4,7 @@
 
 #include "engine/config/text.h"
 #include "engine/core/control_api.h"
+#include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/hub.h"
 #include "engine/core/messages.h"
@@ -41,9 +42,11 @@ std::string Status() {
 std::string AnswerEngineRequest(uint32_t kind, uint32_t number, std::string_view data) {
   switch (static_cast<RequestKind>(kind)) {
     case RequestKind::ActivateFile: {
-      // Read on a worker; the answer follows when its wheels are taken.
       const std::optional<std::u16string> path = HandedOverPath(number, data);
-      return path && StartHandedOverFileLoad(*path) ? std::string() : "0";
+      if (!path) return "0";
+      // Read on a worker where the answer may wait until its wheels are taken.
+      if (RequestAnswerMayWait()) return StartHandedOverFileLoad(*path) ? std::string() : "0";
+      return ActivateWheelsFile(*path) ? "1" : "0";
     }
     case RequestKind::Text: return Describe(DispatchRecognisedText(data));
     case RequestKind::Status: return Status();

@@ -29,7 +29,9 @@ void StopRequestSocket();
 // For a request whose answer takes long to find: called by the handler while it runs, this keeps
 // the connection open and drops what the handler returns; the answer is then given with
 // AnswerDeferredRequest on the same thread (nothing is sent once the client is gone). 0 outside
-// a handler.
+// a handler. Whether the request being answered may be answered so (a Windows WM_COPYDATA
+// hand-over must be answered at once): RequestAnswerMayWait.
+bool RequestAnswerMayWait();
 uint64_t DeferRequestAnswer();
 void AnswerDeferredRequest(uint64_t ticket, std::string_view text);
 

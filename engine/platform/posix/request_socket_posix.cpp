@@ -307,6 +307,8 @@ void StartRequestSocket(RequestHandler handler) {
   server.acceptable = Attach(g_unix_fd_source_new(fd, G_IO_IN), G_SOURCE_FUNC(OnAcceptable), nullptr);
 }
 
+bool RequestAnswerMayWait() { return server.answering != nullptr; }
+
 uint64_t DeferRequestAnswer() {
   if (server.answering == nullptr) return 0;
   if (server.answering->ticket == 0) server.answering->ticket = ++server.lastTicket;
