@@ -82,7 +82,7 @@ TEST_F(ControlApiTest, AFileOfTooManyWheelsIsRefusedWithAWarningAndTheWheelsStay
   ASSERT_TRUE(OverlayEngineStart());
   OverlaySetWarningHandler(RecordWarning);
   ASSERT_TRUE(Activate("three.json", WheelsFile(3, 1)));
-  // As the probe made it: within the size limit, nearly 200,000 wheels of 24 empty functions.
+  // A hostile file within the size limit: nearly 200,000 wheels of 24 empty functions.
   std::string crowd = "{\"wheels\":[";
   const std::string wheel = "{\"actions\":[{}" + [] {
     std::string more;
@@ -92,7 +92,7 @@ TEST_F(ControlApiTest, AFileOfTooManyWheelsIsRefusedWithAWarningAndTheWheelsStay
   while (crowd.size() + wheel.size() + 3 < 16 * 1024 * 1024) crowd += wheel + ",";
   crowd.back() = ']';
   crowd += "}";
-  for (const auto& [name, bytes] : {std::pair{"many.json", WheelsFile(1001, 1)}, std::pair{"probe.json", crowd}}) {
+  for (const auto& [name, bytes] : {std::pair{"many.json", WheelsFile(1001, 1)}, std::pair{"crowded.json", crowd}}) {
     SCOPED_TRACE(name);
     warnings.clear();
     EXPECT_FALSE(Activate(name, bytes));
