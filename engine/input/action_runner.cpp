@@ -37,7 +37,9 @@ void PlayStep(const Step& step) {
       SendKeyOrButton(step.key, false);
       break;
     case StepOpen:
-      ShellOpen(step.target);
+      // A target that names nothing, or fails to start, is told where a hands-free user sees it,
+      // by the GUI thread: a host's box cannot open on this one.
+      if (const std::u16string warning = ShellOpen(step.target); !warning.empty()) ShowWarningSoon(u"Virelo", warning);
       break;
   }
 }
