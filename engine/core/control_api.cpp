@@ -6,6 +6,8 @@
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
+#include "engine/core/warning.h"
+#include "engine/platform/memory.h"
 #include "engine/platform/hotkey.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
@@ -32,12 +34,21 @@ void FollowWorkerSwitch(bool enabled, WorkerSlot& slot, int stopWaitMs, std::ato
 
 }  // namespace
 
+bool ActivateWheelsFile(const std::u16string& path) {
+  std::vector<Wheel> loaded;
+  if (LoadWheelsFile(path, loaded) == WheelsFileResult::TooManyWheels) {
+    ShowWarningSoon(u"Virelo", TooManyWheelsText(path));
+  }
+  return TakeWheels(std::move(loaded));
+}
+
 bool TakeWheels(std::vector<Wheel> loaded) {
   std::erase_if(loaded, [](const Wheel& wheel) { return wheel.actions.empty(); });
   if (loaded.empty()) return false;
   EngineState& state = Engine();
   if (!WheelsWithinPhraseLimit(loaded, state.voiceCommands)) return false;
   state.wheels = std::move(loaded);
+  ReturnFreedMemory();
   state.wheelView.currentWheel = 0;
   state.wheelView.hoverSegment = -1;
   RebuildPhraseList();
@@ -102,10 +113,7 @@ void OverlayReloadConfig() {
 }
 
 bool OverlayActivateWheelFile(const char16_t* path) {
-  if (path == nullptr) return false;
-  std::vector<Wheel> loaded;
-  LoadWheelsFile(path, loaded);
-  return TakeWheels(std::move(loaded));
+  return path != nullptr && ActivateWheelsFile(path);
 }
 
 void OverlayToggleWheel() { ToggleWheel(); }

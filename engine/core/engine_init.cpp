@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "engine/config/engine_config.h"
+#include "engine/config/stale_temporaries.h"
+#include "engine/config/wheels_file.h"
 #include "engine/core/control_api.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_requests.h"
@@ -15,6 +17,7 @@
 #include "engine/platform/event_loop.h"
 #include "engine/platform/file_system.h"
 #include "engine/platform/hotkey.h"
+#include "engine/platform/memory.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_limit.h"
@@ -40,7 +43,10 @@ void LoadConfiguration() {
   EngineState& state = Engine();
   std::vector<Wheel> previousWheels = std::exchange(state.wheels, {});
   std::vector<Action> previousCommands = std::exchange(state.voiceCommands, {});
-  LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands);
+  for (const std::u16string& path :
+       LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands)) {
+    ShowWarningSoon(u"Virelo", TooManyWheelsText(path));
+  }
   KeepWithinPhraseLimit(state.wheels, state.voiceCommands, std::move(previousWheels), std::move(previousCommands));
   state.voiceGlobal.store(state.settings.voiceGlobal);
   state.keyHold.store(state.settings.keyHold);
@@ -81,6 +87,8 @@ void StartVoiceThread() {
 
 bool EngineInit() {
   EngineState& state = Engine();
+  KeepLargeBlocksReturnable();
+  RemoveStaleTemporaries(EngineConfigFolder());
   LoadConfiguration();
 
   AttachEventLoop(HubHandleMessage);

@@ -40,14 +40,15 @@ QLineEdit* Filter(QWidget* page) {
 }
 
 // A voice.json of count spoken functions in wheels of 24.
+// In the file's own layout, one list of commands: a wheels layout this long would be refused
+// for its number of wheels before its phrases are counted.
 QByteArray SpokenVoiceJson(int count) {
-  QByteArray json = "{\"wheels\":[";
+  QByteArray json = "{\"actions\":[";
   for (int i = 0; i < count; ++i) {
-    if (i % 24 == 0) json += QByteArray(i ? "]}," : "") + "{\"name\":\"W\",\"actions\":[";
-    json += QByteArray(i % 24 ? "," : "") + "{\"name\":\"F" + QByteArray::number(i) + "\",\"voice\":\"komenda " +
+    json += QByteArray(i ? "," : "") + "{\"name\":\"F" + QByteArray::number(i) + "\",\"voice\":\"komenda " +
             QByteArray::number(i) + "\",\"key\":\"a\"}";
   }
-  return json + "]}]}";
+  return json + "]}";
 }
 
 }  // namespace

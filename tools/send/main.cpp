@@ -42,6 +42,8 @@ int Send(virelo::RequestKind kind, uint32_t number, const std::string& data, std
   switch (virelo::SendEngineRequest(kind, number, data, answer)) {
     case virelo::RequestOutcome::Answered: return 0;
     case virelo::RequestOutcome::NotRunning: std::fputs("Virelo is not running\n", stderr); return kNotRunning;
+    // No engine we may talk to is running.
+    case virelo::RequestOutcome::Refused: std::fprintf(stderr, "virelo-send: %s\n", answer.c_str()); return kNotRunning;
     case virelo::RequestOutcome::NoAnswer: break;
   }
   std::fputs("Virelo did not answer the request\n", stderr);
