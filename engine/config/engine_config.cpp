@@ -16,7 +16,7 @@ Wheel FallbackWheel() {
 }
 
 void LoadEngineConfig(const std::u16string& folder, EngineSettings& settings, std::vector<Wheel>& wheels,
-                      std::vector<Action>& voiceCommands) {
+                      std::vector<Action>& voiceCommands, WheelsSource* source) {
   WriteDefaultFiles(folder);
 
   std::u16string text;
@@ -24,8 +24,19 @@ void LoadEngineConfig(const std::u16string& folder, EngineSettings& settings, st
   const bool parsed = ReadTextFile(JoinPath(folder, kConfigFileName), text) && ParseJsonDocument(text, document);
   ApplySettingsDocument(parsed ? &document : nullptr, settings);
 
-  LoadWheelsFile(JoinPath(folder, kWheelsFileName), wheels);
+  const std::u16string defaultPath = JoinPath(folder, kWheelsFileName);
+  WheelsSource loaded{defaultPath, {}};
+  if (!settings.wheelsFile.empty() && settings.wheelsFile != defaultPath) {
+    LoadWheelsFile(settings.wheelsFile, wheels);
+    if (wheels.empty()) {
+      loaded.refused = settings.wheelsFile;
+    } else {
+      loaded.path = settings.wheelsFile;
+    }
+  }
+  if (loaded.path == defaultPath) LoadWheelsFile(defaultPath, wheels);
   if (wheels.empty()) wheels.push_back(FallbackWheel());
+  if (source) *source = std::move(loaded);
 
   voiceCommands.clear();
   const std::u16string voicePath = JoinPath(folder, kVoiceFileName);

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "engine/config/wheels_file.h"
+#include "engine/core/active_wheels_file.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
-#include "engine/platform/hotkey.h"
+#include "engine/core/toggle_hotkey.h"
+#include "engine/core/voice_status_text.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
@@ -69,7 +71,7 @@ void OverlayEngineStop() {
   }
   StopWorker(state.gazeThread, kGazeStopWaitMs);
   StopWorker(state.voiceThread, kVoiceStopWaitMs);
-  UngrabHotkey();
+  DropToggleKey();
   // The process may go on without the engine, as a test or another host does.
   CloseEngineDisplay();
 }
@@ -78,6 +80,7 @@ void OverlayReloadConfig() {
   EngineState& state = Engine();
   LoadConfiguration();
   RebuildPhraseList();
+  if (state.engineStarted && !state.engineStopped) FollowToggleKey();
   FollowWorkerSwitch(state.settings.gazeEnabled, state.gazeThread, kGazeStopWaitMs, state.gazeStatus,
                      StartGazeThread);
   FollowWorkerSwitch(state.settings.voiceEnabled, state.voiceThread, kVoiceStopWaitMs, state.voiceStatus,
@@ -88,8 +91,11 @@ void OverlayReloadConfig() {
 bool OverlayActivateWheelFile(const char16_t* path) {
   if (path == nullptr) return false;
   std::vector<Wheel> loaded;
-  LoadWheelsFile(path, loaded);
-  return TakeWheels(std::move(loaded));
+  const std::u16string file(path);
+  LoadWheelsFile(file, loaded);
+  if (!TakeWheels(std::move(loaded))) return false;
+  KeepActiveWheelsFile(file);
+  return true;
 }
 
 void OverlayToggleWheel() { ToggleWheel(); }
@@ -100,10 +106,14 @@ int OverlayWheelCount() { return static_cast<int>(Engine().wheels.size()); }
 
 const char16_t* OverlayGazeStatus() { return GazeStatusText(Engine().gazeStatus.load()); }
 
-const char16_t* OverlayVoiceStatus() { return VoiceStatusText(Engine().voiceStatus.load()); }
+const char16_t* OverlayVoiceStatus() { return CurrentVoiceStatusText(Engine().voiceStatus.load()); }
 
 int OverlayVoicePhraseCount() { return PhraseCount(); }
 
 const char16_t* OverlayConfigFolder() { return EngineConfigFolder().c_str(); }
+
+const char16_t* OverlayWheelsFile() { return Engine().activeWheelsFile.c_str(); }
+
+const char16_t* OverlayToggleKey() { return Engine().hotkey.name.c_str(); }
 
 }  // extern "C"

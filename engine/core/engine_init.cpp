@@ -2,19 +2,21 @@
 #include <cstdlib>
 
 #include "engine/config/engine_config.h"
+#include "engine/core/active_wheels_file.h"
 #include "engine/core/control_api.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_requests.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/hub.h"
 #include "engine/core/status.h"
+#include "engine/core/toggle_hotkey.h"
 #include "engine/core/warning.h"
 #include "engine/gaze/gaze_thread.h"
 #include "engine/platform/event_loop.h"
-#include "engine/platform/hotkey.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
+#include "engine/voice/voice_paths.h"
 #include "engine/voice/voice_thread.h"
 #include "engine/wheel/wheel_drawing.h"
 
@@ -34,7 +36,9 @@ void EndWithTheDisplay() {
 
 void LoadConfiguration() {
   EngineState& state = Engine();
-  LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands);
+  WheelsSource source;
+  LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands, &source);
+  TakeWheelsSource(source);
   state.voiceGlobal.store(state.settings.voiceGlobal);
   state.keyHold.store(state.settings.keyHold);
   state.wheelView.currentWheel = 0;
@@ -61,6 +65,7 @@ void StartGazeThread() {
 void StartVoiceThread() {
   EngineState& state = Engine();
   if (WorkerHandleHeld(state.voiceThread)) return;
+  state.voiceModelFolder = ModelFolder(EngineConfigFolder(), state.settings.voiceModel);
   WorkerBody body = state.voiceBody;
   if (!body) {
     body = [settings = CurrentVoiceRunSettings()](const std::atomic<bool>& stop) { VoiceThread(settings, stop); };
@@ -85,10 +90,7 @@ bool EngineInit() {
   CreateEngineWindows();
   OnEngineDisplayLost(EndWithTheDisplay);
 
-  if (!GrabHotkey(state.settings.toggleKeyName.vk, HubHotkey)) {
-    ShowWarning(u"Virelo", u"Nie udało się zarejestrować globalnego skrótu '" + state.settings.toggleKey +
-                               u"'.\nByć może inny program już go używa.");
-  }
+  FollowToggleKey();
   WarmWheelDrawing();
 
   if (state.settings.gazeEnabled) {

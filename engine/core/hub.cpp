@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/config/wheels_file.h"
+#include "engine/core/active_wheels_file.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/messages.h"
@@ -129,7 +130,9 @@ int HubActivateWheelsFile(uint64_t kind, std::string_view data) {
   while (!path.empty() && path.back() == u'\0') path.pop_back();
   std::vector<Wheel> loaded;
   LoadWheelsFile(path, loaded);
-  return TakeWheels(std::move(loaded)) ? 1 : 0;
+  if (!TakeWheels(std::move(loaded))) return 0;
+  KeepActiveWheelsFile(path);
+  return 1;
 }
 
 }  // namespace virelo
