@@ -67,6 +67,16 @@ TEST_F(SpeechLibraryTest, AVoiceDllPathThatDoesNotLoadFallsThroughToTheProgramFo
   EXPECT_EQ(FinalStatus(), NoModel());
 }
 
+TEST_F(SpeechLibraryTest, AFolderThatHoldsNoModelIsNamedAsSuch) {
+  Place(program());
+  const std::string folder = config() + "/vosk-model-small-pl-0.22";
+  fs::create_directory(folder);
+  EXPECT_EQ(FinalStatus(), u"katalog " + FromUtf8(folder) + u" nie zawiera modelu");
+  // The folder as it is now: gone, it is missing again.
+  fs::remove(folder);
+  EXPECT_EQ(std::u16string(OverlayVoiceStatus()), NoModel());
+}
+
 TEST_F(VoiceRunTest, WithTheLibraryNowhereTheStatusSaysSo) {
   TempFolder elsewhere;
   WriteConfig(",\"voiceDllPath\":\"" + elsewhere.path() + "/libvosk.so\"");
