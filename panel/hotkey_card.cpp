@@ -1,11 +1,13 @@
 #include "panel/hotkey_card.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "engine/core/control_api.h"
 #include "panel/config_file.h"
@@ -18,6 +20,28 @@ namespace virelo {
 namespace {
 
 QString translated(const char* text) { return QCoreApplication::translate("HotkeyCard", text); }
+
+// Every key in a cell of one size, wide enough for the longest label in the font the theme gives.
+class KeyGrid : public QListWidget {
+ protected:
+  void changeEvent(QEvent* event) override {
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitCells();
+  }
+  void showEvent(QShowEvent* event) override {
+    fitCells();
+    QListWidget::showEvent(event);
+  }
+
+ private:
+  void fitCells() {
+    int widest = 0;
+    for (int row = 0; row < count(); ++row) widest = std::max(widest, fontMetrics().horizontalAdvance(item(row)->text()));
+    const QSize cell(widest + 18, fontMetrics().height() + 10);
+    for (int row = 0; row < count(); ++row) item(row)->setSizeHint(cell - QSize(4, 4));
+    setGridSize(cell);
+  }
+};
 
 // The key the engine holds, or while it holds none the one config.json asks for.
 QString keyInForce() {
@@ -70,15 +94,13 @@ QFrame* makeHotkeyCard() {
   explanation->setWordWrap(true);
   layout->addWidget(explanation);
 
-  auto* list = new QListWidget;
+  auto* list = new KeyGrid;
   list->setObjectName(QStringLiteral("hotkeyList"));
   list->setAccessibleName(translated("Klawisz koła"));
   // All keys at once, row after row: a key out of sight could not be picked by its label.
   list->setFlow(QListView::LeftToRight);
   list->setWrapping(true);
   list->setResizeMode(QListView::Adjust);
-  list->setUniformItemSizes(true);
-  list->setGridSize(QSize(62, 26));
   list->setMinimumHeight(150);
   for (const HotkeyChoice& choice : hotkeyChoices()) {
     auto* item = new QListWidgetItem(choice.label, list);

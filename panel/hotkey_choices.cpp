@@ -7,13 +7,13 @@ const QList<HotkeyChoice>& hotkeyChoices() {
     QList<HotkeyChoice> list;
     for (int n = 1; n <= 24; ++n) list.append({QStringLiteral("F%1").arg(n), QStringLiteral("F%1").arg(n)});
     list.append({QStringLiteral("pause"), QStringLiteral("Pause")});
-    list.append({QStringLiteral("scrolllock"), QStringLiteral("Scroll Lock")});
+    list.append({QStringLiteral("scrolllock"), QStringLiteral("ScrLk")});
     list.append({QStringLiteral("insert"), QStringLiteral("Insert")});
     for (char c = 'a'; c <= 'z'; ++c) list.append({QString(QChar(c)), QString(QChar(c)).toUpper()});
     for (char c = '0'; c <= '9'; ++c) list.append({QString(QChar(c)), QString(QChar(c))});
-    for (char c = '0'; c <= '9'; ++c) list.append({QStringLiteral("num") + QChar(c), QStringLiteral("Num ") + QChar(c)});
+    for (char c = '0'; c <= '9'; ++c) list.append({QStringLiteral("num") + QChar(c), QStringLiteral("Num") + QChar(c)});
     for (const char* sign : {"/", "*", "-", "+", "."}) {
-      list.append({QStringLiteral("num") + QLatin1String(sign), QStringLiteral("Num ") + QLatin1String(sign)});
+      list.append({QStringLiteral("num") + QLatin1String(sign), QStringLiteral("Num") + QLatin1String(sign)});
     }
     return list;
   }();
