@@ -188,12 +188,14 @@ class HandsFreeTest : public QObject {
 
   void withoutATrayClosingIconifiesAndASecondStartBringsTheWindowBackWithItsFile() {
     WindowManager windowManager;
+    // The window is managed from its first showing, as on a desktop.
+    QTRY_VERIFY_WITH_TIMEOUT(windowManager.ready(), 10000);
     Run status, second;
     bool closed = true, iconified = false, active = false;
     QString said, shownFile;
     int statusExit = -1, secondExit = -1;
     const int exitCode = RunPanel({
-        {[&] { return ShownMainWindow() && windowManager.ready() && Viewable(ShownMainWindow()); },
+        {[&] { return ShownMainWindow() && Viewable(ShownMainWindow()); },
          [&] { closed = ShownMainWindow()->close(); }},
         {[&] { return !Viewable(ShownMainWindow()); },
          [&] {
