@@ -36,7 +36,8 @@ class KeyGrid : public QListWidget {
  private:
   void fitCells() {
     int widest = 0;
-    for (int row = 0; row < count(); ++row) widest = std::max(widest, fontMetrics().horizontalAdvance(item(row)->text()));
+    for (int row = 0; row < count(); ++row)
+      widest = std::max(widest, fontMetrics().horizontalAdvance(item(row)->text()));
     const QSize cell(widest + 18, fontMetrics().height() + 10);
     for (int row = 0; row < count(); ++row) item(row)->setSizeHint(cell - QSize(4, 4));
     setGridSize(cell);

@@ -9,12 +9,13 @@
 namespace virelo {
 
 bool confirmQuitting(QWidget* parent) {
-  QMessageBox box(QMessageBox::Question, kProductName,
-                  QCoreApplication::translate("Quit", "Zakończyć Virelo?"), QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Question, kProductName, QCoreApplication::translate("Quit", "Zakończyć Virelo?"),
+                  QMessageBox::NoButton, parent);
   box.setObjectName(QStringLiteral("quitConfirmation"));
   box.setInformativeText(QCoreApplication::translate(
-      "Quit", "Koło, skrót klawiszowy, komendy głosowe i sterowanie wzrokiem przestaną działać, dopóki Virelo nie "
-              "zostanie uruchomione ponownie."));
+      "Quit",
+      "Koło, skrót klawiszowy, komendy głosowe i sterowanie wzrokiem przestaną działać, dopóki Virelo nie "
+      "zostanie uruchomione ponownie."));
   QPushButton* quit = box.addButton(QCoreApplication::translate("Quit", "Zakończ"), QMessageBox::AcceptRole);
   QPushButton* stay = box.addButton(QCoreApplication::translate("Quit", "Anuluj"), QMessageBox::RejectRole);
   // Ending is the step that cannot be taken back by voice: it is never the default.

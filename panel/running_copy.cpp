@@ -16,15 +16,16 @@ constexpr int kRequestWaitMs = 2000;
 
 QByteArray request(const QString& wheelsFile) {
   // Encoded, so that no character of a file name can end the line.
-  return wheelsFile.isEmpty() ? QByteArrayLiteral("show\n") : "open " + wheelsFile.toUtf8().toPercentEncoding("/") + '\n';
+  return wheelsFile.isEmpty() ? QByteArrayLiteral("show\n")
+                              : "open " + wheelsFile.toUtf8().toPercentEncoding("/") + '\n';
 }
 
 }  // namespace
 
 QString runningCopySocketPath(const QString& lockFolder) { return lockFolder + QStringLiteral("/VireloPanel"); }
 
-RunningCopyListener::RunningCopyListener(const QString& socketPath,
-                                         std::function<void(const QString&)> comeForward, QObject* parent)
+RunningCopyListener::RunningCopyListener(const QString& socketPath, std::function<void(const QString&)> comeForward,
+                                         QObject* parent)
     : QObject(parent), server_(new QLocalServer(this)), comeForward_(std::move(comeForward)) {
   // The single-copy lock is held: a socket left there is one of a copy that is gone.
   QLocalServer::removeServer(socketPath);

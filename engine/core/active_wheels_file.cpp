@@ -46,9 +46,10 @@ void TakeWheelsSource(const WheelsSource& source) {
   // Every reload would say it again while the file stays as it is.
   if (source.refused == state.reportedWheelsFile) return;
   state.reportedWheelsFile = source.refused;
-  ShowWarningLater(u"Virelo", u"Nie udało się wczytać kół z pliku " + source.refused +
-                        u" (nie można go odczytać albo nie ma w nim koła z funkcjami).\nVirelo używa kół z pliku " +
-                                  source.path + u".");
+  ShowWarningLater(u"Virelo",
+                   u"Nie udało się wczytać kół z pliku " + source.refused +
+                       u" (nie można go odczytać albo nie ma w nim koła z funkcjami).\nVirelo używa kół z pliku " +
+                       source.path + u".");
 }
 
 void KeepActiveWheelsFile(const std::u16string& path) {
@@ -57,8 +58,8 @@ void KeepActiveWheelsFile(const std::u16string& path) {
   state.reportedWheelsFile.clear();
   const std::u16string refusal = NameInConfig(path);
   if (refusal.empty()) return;
-  ShowWarningLater(u"Virelo", u"Virelo używa teraz kół z pliku " + path + u", ale nie zapisał tego wyboru (" +
-                                  refusal + u"): po ponownym wczytaniu ustawień wrócą koła z poprzedniego pliku.");
+  ShowWarningLater(u"Virelo", u"Virelo używa teraz kół z pliku " + path + u", ale nie zapisał tego wyboru (" + refusal +
+                                  u"): po ponownym wczytaniu ustawień wrócą koła z poprzedniego pliku.");
 }
 
 }  // namespace virelo

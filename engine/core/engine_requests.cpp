@@ -32,9 +32,8 @@ std::string Status() {
   const int gaze = engine.gazeStatus.load(), voice = engine.voiceStatus.load();
   // Each code with the text of that same value, though a worker may change it meanwhile.
   return "wheels " + std::to_string(OverlayWheelCount()) + "\nwheels-file " + ToUtf8(engine.activeWheelsFile) +
-         "\ngaze " + std::to_string(gaze) + " " +
-         ToUtf8(GazeStatusText(gaze)) + "\nvoice " + std::to_string(voice) + " " + ToUtf8(CurrentVoiceStatusText(voice)) +
-         "\nphrases " + std::to_string(OverlayVoicePhraseCount());
+         "\ngaze " + std::to_string(gaze) + " " + ToUtf8(GazeStatusText(gaze)) + "\nvoice " + std::to_string(voice) +
+         " " + ToUtf8(CurrentVoiceStatusText(voice)) + "\nphrases " + std::to_string(OverlayVoicePhraseCount());
 }
 
 }  // namespace

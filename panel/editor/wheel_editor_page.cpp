@@ -343,13 +343,15 @@ void WheelEditorPage::activateOnEngine() {
 }
 
 bool WheelEditorPage::confirmQuit() {
-  return !dirty_ ||
-         mayDropChanges(translated("Zmiany w pliku %1 nie są zapisane. Zapisać je przed zakończeniem?").arg(document_.path));
+  if (!dirty_) return true;
+  return mayDropChanges(
+      translated("Zmiany w pliku %1 nie są zapisane. Zapisać je przed zakończeniem?").arg(document_.path));
 }
 
 bool WheelEditorPage::confirmReplace(const QString& path) {
-  return !dirty_ || mayDropChanges(translated("Zmiany w pliku %1 nie są zapisane. Zapisać je przed otwarciem pliku %2?")
-                                       .arg(document_.path, path));
+  if (!dirty_) return true;
+  return mayDropChanges(
+      translated("Zmiany w pliku %1 nie są zapisane. Zapisać je przed otwarciem pliku %2?").arg(document_.path, path));
 }
 
 bool WheelEditorPage::mayDropChanges(const QString& question) {

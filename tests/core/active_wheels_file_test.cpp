@@ -36,8 +36,9 @@ class ActiveWheelsFileTest : public test::EngineTest {
 
 TEST_F(ActiveWheelsFileTest, AnActivationIsWrittenIntoConfigAndTheNextLoadTakesIt) {
   // Members the engine does not know and numbers only its own reader accepts stay as written.
-  const std::string before = "{\n  \"gazeEnabled\": false,\n  \"voiceEnabled\": false,\n  \"sendDelay\": +1e999,\n"
-                             "  \"mine\": {\"a\": [1, 2]}\n}\n";
+  const std::string before =
+      "{\n  \"gazeEnabled\": false,\n  \"voiceEnabled\": false,\n  \"sendDelay\": +1e999,\n"
+      "  \"mine\": {\"a\": [1, 2]}\n}\n";
   WriteProgramFile("config.json", before);
   WriteProgramFile("two.json", kTwoWheels);
   ASSERT_TRUE(OverlayEngineStart());
@@ -45,9 +46,10 @@ TEST_F(ActiveWheelsFileTest, AnActivationIsWrittenIntoConfigAndTheNextLoadTakesI
 
   ASSERT_TRUE(Activate("two.json"));
   EXPECT_EQ(ActiveFile(), ProgramFile("two.json"));
-  EXPECT_EQ(Config(), "{\n  \"gazeEnabled\": false,\n  \"voiceEnabled\": false,\n  \"sendDelay\": +1e999,\n"
-                      "  \"mine\": {\"a\": [1, 2]},\n  \"wheelsFile\": \"" +
-                          ProgramFile("two.json") + "\"\n}\n");
+  EXPECT_EQ(Config(),
+            "{\n  \"gazeEnabled\": false,\n  \"voiceEnabled\": false,\n  \"sendDelay\": +1e999,\n"
+            "  \"mine\": {\"a\": [1, 2]},\n  \"wheelsFile\": \"" +
+                ProgramFile("two.json") + "\"\n}\n");
   OverlayReloadConfig();
   EXPECT_EQ(OverlayWheelCount(), 2);
   EXPECT_EQ(ActiveFile(), ProgramFile("two.json"));
@@ -110,8 +112,8 @@ TEST_F(ActiveWheelsFileTest, AWheelsFileWithoutUsableWheelsFallsBackToDefaultWit
 
   for (const auto& c : cases) {
     warnings.clear();
-    WriteProgramFile("config.json", R"({"gazeEnabled": false, "voiceEnabled": false, "wheelsFile": ")" +
-                                        ProgramFile(c.name) + "\"}");
+    WriteProgramFile("config.json",
+                     R"({"gazeEnabled": false, "voiceEnabled": false, "wheelsFile": ")" + ProgramFile(c.name) + "\"}");
     OverlayReloadConfig();
     LetWarningsShow();
     EXPECT_EQ(OverlayWheelCount(), 1) << c.name;

@@ -191,7 +191,8 @@ TEST_F(HubSendTest, StatusUsageAndNoEngine) {
   const test::CommandRun status = engine_->Send("status");
   EXPECT_EQ(status.exitCode, 0);
   EXPECT_EQ(status.output,
-            "wheels 2\nwheels-file " + engine_->folder() + "/default.json\ngaze 0 wyłączony (gazeEnabled = false)\nvoice 0 wyłączony (voiceEnabled = false)\n"
+            "wheels 2\nwheels-file " + engine_->folder() +
+                "/default.json\ngaze 0 wyłączony (gazeEnabled = false)\nvoice 0 wyłączony (voiceEnabled = false)\n"
             "phrases 313\n");
   for (const char* wrong : {"", "say", "activate", "activate a b", "status now", "play"}) {
     const test::CommandRun run = engine_->Send(std::string(wrong) + " 2>&1");

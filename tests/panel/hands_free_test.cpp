@@ -37,9 +37,7 @@ namespace {
 
 constexpr xcb_keysym_t kKeysymX = 0x78, kKeysymF9 = 0xFFC6;
 
-QJsonObject Config() {
-  return QJsonDocument::fromJson(ReadBytes(ProgramFile(QStringLiteral("config.json")))).object();
-}
+QJsonObject Config() { return QJsonDocument::fromJson(ReadBytes(ProgramFile(QStringLiteral("config.json")))).object(); }
 
 QString StartValue(MainWindow* window, const char* title) {
   return CardValue(window, QString::fromUtf8(title))->text();
@@ -162,10 +160,9 @@ class HandsFreeTest : public QObject {
 
   void aMissingActiveFileFallsBackToDefaultWithAWarning() {
     const QString gone = folder_->filePath(QStringLiteral("gone.json"));
-    WriteProgramFile(QStringLiteral("config.json"),
-                     QStringLiteral(R"({"gazeEnabled": false, "voiceEnabled": false, "wheelsFile": "%1"})")
-                         .arg(gone)
-                         .toUtf8());
+    WriteProgramFile(
+        QStringLiteral("config.json"),
+        QStringLiteral(R"({"gazeEnabled": false, "voiceEnabled": false, "wheelsFile": "%1"})").arg(gone).toUtf8());
     MessageSeen warning;
     QString shown;
     int wheels = 0;

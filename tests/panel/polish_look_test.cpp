@@ -1,14 +1,14 @@
 // Qt's own dialogs in Polish, and the statuses in the colours that tell a fault from a working part.
-#include <QAccessible>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QStyle>
 #include <QTreeView>
 
 #include "engine/core/control_api.h"
@@ -57,38 +57,37 @@ class PolishLookTest : public QObject {
     WriteProgramFile(QStringLiteral("config.json"), R"({"gazeEnabled": false, "voiceEnabled": false})");
     QStringList buttons, columns, labels;
     QList<int> shortBy;
-    const int exitCode = RunPanel({{ShownMainWindow,
-                                    [&] {
-                                      WhenShown<QFileDialog>([&](QFileDialog* dialog) {
-                                        buttons = ButtonNames(dialog);
-                                        for (QLabel* label : dialog->findChildren<QLabel*>()) {
-                                          if (label->isVisible() && !label->text().isEmpty()) labels << AccessibleName(label);
-                                        }
-                                        auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-                                        QHeaderView* header = details->header();
-                                        for (int column = 0; column < header->count(); ++column) {
-                                          columns << details->model()->headerData(column, Qt::Horizontal).toString();
-                                        }
-                                        // The folder is read on a thread of the model's own.
-                                        QTRY_VERIFY(details->model()->rowCount(details->rootIndex()) > 0);
-                                        QTest::qWait(100);
-                                        for (int row = 0; row < details->model()->rowCount(details->rootIndex()); ++row) {
-                                          for (int column = 1; column < header->count(); ++column) {
-                                            const QModelIndex index =
-                                                details->model()->index(row, column, details->rootIndex());
-                                            // The text with the margin a cell keeps on each side.
-                                            const int margin =
-                                                details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
-                                            shortBy << details->fontMetrics().horizontalAdvance(index.data().toString()) +
-                                                           2 * margin - details->visualRect(index).width();
-                                          }
-                                        }
-                                        dialog->reject();
-                                      });
-                                      ButtonWithText(ShownMainWindow(), QStringLiteral("Otwórz…"))->click();
-                                      QuitFromTray();
-                                    }}},
-                                  wheels);
+    const int exitCode = RunPanel(
+        {{ShownMainWindow,
+          [&] {
+            WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+              buttons = ButtonNames(dialog);
+              for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                if (label->isVisible() && !label->text().isEmpty()) labels << AccessibleName(label);
+              }
+              auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+              QHeaderView* header = details->header();
+              for (int column = 0; column < header->count(); ++column) {
+                columns << details->model()->headerData(column, Qt::Horizontal).toString();
+              }
+              // The folder is read on a thread of the model's own.
+              QTRY_VERIFY(details->model()->rowCount(details->rootIndex()) > 0);
+              QTest::qWait(100);
+              for (int row = 0; row < details->model()->rowCount(details->rootIndex()); ++row) {
+                for (int column = 1; column < header->count(); ++column) {
+                  const QModelIndex index = details->model()->index(row, column, details->rootIndex());
+                  // The text with the margin a cell keeps on each side.
+                  const int margin = details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
+                  shortBy << details->fontMetrics().horizontalAdvance(index.data().toString()) + 2 * margin -
+                                 details->visualRect(index).width();
+                }
+              }
+              dialog->reject();
+            });
+            ButtonWithText(ShownMainWindow(), QStringLiteral("Otwórz…"))->click();
+            QuitFromTray();
+          }}},
+        wheels);
     QCOMPARE(exitCode, 0);
     QVERIFY2(buttons.contains(QStringLiteral("Anuluj")), qPrintable(buttons.join(u',')));
     QVERIFY2(buttons.contains(QStringLiteral("Otwórz")), qPrintable(buttons.join(u',')));
