@@ -32,7 +32,7 @@ using namespace test;
 namespace {
 
 const QString kQuitQuestion = QStringLiteral(
-    "Zakończyć Virelo?\nKoło, skrót klawiszowy, komendy głosowe i sterowanie wzrokiem przestaną działać, dopóki "
+    "Zakończyć Virelo?\n\nKoło, skrót klawiszowy, komendy głosowe i sterowanie wzrokiem przestaną działać, dopóki "
     "Virelo nie zostanie uruchomione ponownie.");
 
 QString GazeText() { return QString::fromUtf16(OverlayGazeStatus()); }

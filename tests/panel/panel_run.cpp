@@ -49,7 +49,7 @@ ConfirmationAnswer::ConfirmationAnswer(bool quit) : poll_(new QTimer) {
       auto* box = qobject_cast<QMessageBox*>(widget);
       if (box == nullptr || !box->isVisible() || box->objectName() != u"quitConfirmation") continue;
       poll_->stop();
-      question_ = box->text() + u'\n' + box->informativeText();
+      question_ = box->text();
       ButtonWithText(box, quit ? QStringLiteral("Zakończ") : QStringLiteral("Anuluj"))->click();
       return;
     }

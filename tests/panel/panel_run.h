@@ -38,7 +38,7 @@ class ConfirmationAnswer {
   ~ConfirmationAnswer();
   ConfirmationAnswer(const ConfirmationAnswer&) = delete;
   ConfirmationAnswer& operator=(const ConfirmationAnswer&) = delete;
-  // What the box asked, its text and the line under it; empty while none was answered.
+  // What the box asked; empty while none was answered.
   const QString& question() const { return question_; }
 
  private:
