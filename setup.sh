@@ -19,6 +19,8 @@ packages=(
   libatspi2.0-dev
   # control panel: Qt 6 Widgets, Network and Test; Qt's own dialogs in Polish
   qt6-base-dev qt6-translations-l10n
+  # control panel: unpacking the downloaded speech model
+  libarchive-dev
   # engine: microphone capture
   libpulse-dev
   # tests

@@ -4,10 +4,17 @@
 # The C++ runtime and the thread library go inside every binary, so the program folder runs on a
 # Windows machine with nothing else installed.
 add_link_options(-static -static-libgcc -static-libstdc++)
-add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00)
 set(VIRELO_WIN32_LIBRARIES gdiplus user32 gdi32 shell32 ole32 advapi32 shlwapi)
 
 add_subdirectory(engine)
+
+add_subdirectory(tools)
+
+# The wheel drawing benchmark's Windows twin, run by hand under Wine.
+add_executable(wheel_draw_windows_bench bench/wheel_draw_windows_bench.cpp)
+set_target_properties(wheel_draw_windows_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_link_libraries(wheel_draw_windows_bench PRIVATE virelo-engine-static)
 
 enable_testing()
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

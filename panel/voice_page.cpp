@@ -12,6 +12,7 @@
 #include "panel/config_folder.h"
 #include "panel/config_save.h"
 #include "panel/editor/wheel_document.h"
+#include "panel/model_download_card.h"
 #include "panel/status_card.h"
 #include "panel/status_refresh.h"
 #include "panel/status_style.h"
@@ -43,6 +44,8 @@ VoicePage::VoicePage(std::function<void(const QString&)> openInEditor, QWidget* 
   statusLabel_ = makeRoleLabel(QString(), "ok");
   statusLayout->addWidget(statusLabel_);
   layout->addWidget(makeCard(status));
+  modelCard_ = new ModelDownloadCard;
+  layout->addWidget(modelCard_);
 
   QVBoxLayout* settingsLayout;
   QWidget* settings = makeCardContent(settingsLayout, 8);
@@ -118,6 +121,7 @@ void VoicePage::saveVoiceSettings() {
 }
 
 void VoicePage::refreshStatus() {
+  modelCard_->refresh();
   const QString status = QString::fromUtf16(OverlayVoiceStatus());
   showEngineStatus(statusLabel_, status,
                    translated("%1 · %2 fraz").arg(status, QString::number(OverlayVoicePhraseCount())));

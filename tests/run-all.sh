@@ -8,5 +8,4 @@ fuzz/run.sh build-fuzz 20
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
-tests/windows/wine-prefix.sh build-windows
-ctest --test-dir build-windows --output-on-failure -j "$jobs"
+tests/windows/run-tests.sh build-windows -j "$jobs"
