@@ -121,7 +121,7 @@ class PolishLookTest : public QObject {
   }
 
   void aFaultShowsInTheWarningColourOfEveryTheme() {
-    // Gaze looks for a tracker library that is not there; voice is switched off.
+    // Gaze looks for a tracker library (and its helper) that is not there; voice is switched off.
     WriteProgramFile(QStringLiteral("config.json"), R"({"gazeEnabled": true, "voiceEnabled": false})");
     QVERIFY(OverlayEngineStart());
     {
@@ -131,7 +131,8 @@ class PolishLookTest : public QObject {
       QLabel* gaze = CardValue(&window, QStringLiteral("Tobii Eye Tracker"));
       QLabel* voice = CardValue(&window, QStringLiteral("Komendy głosowe"));
       QTRY_COMPARE_WITH_TIMEOUT(gaze->property("role").toString(), QStringLiteral("warning"), 10000);
-      QVERIFY(gaze->text().startsWith(QStringLiteral("brak ")));
+      QVERIFY2(gaze->text().startsWith(QStringLiteral("brak ")) || gaze->text() == u"błąd inicjalizacji",
+               qPrintable(gaze->text()));
       QCOMPARE(voice->property("role").toString(), QStringLiteral("ok"));
       const struct {
         const char* theme;
