@@ -66,7 +66,9 @@ void selectKey(QListWidget* list, const QString& name) {
 
 void pickKey(QListWidget* list, QLabel* note, const QString& name) {
   const QString before = keyInForce();
-  if (before.compare(name, Qt::CaseInsensitive) == 0) return;
+  // While no key is held the same key may be asked for again: the other program may have let it go.
+  const bool noneHeld = QString::fromUtf16(OverlayToggleKey()).isEmpty();
+  if (before.compare(name, Qt::CaseInsensitive) == 0 && !noneHeld) return;
   if (!saveToConfig({{QStringLiteral("toggleKey"), name}}, note)) {
     selectKey(list, before);
     return;

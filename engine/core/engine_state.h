@@ -20,7 +20,7 @@ struct HotkeyState {
   // The configured name of the key held; empty while no key is held.
   std::u16string name;
   uint16_t heldVk = 0;
-  // The key last asked for, held or not: a reload asks again only for another key.
+  // The key last asked for, held or not: a refused key is reported once.
   bool asked = false;
   uint16_t askedVk = 0;
 };

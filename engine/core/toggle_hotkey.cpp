@@ -11,15 +11,20 @@ void FollowToggleKey() {
   EngineState& state = Engine();
   const KeyName& wanted = state.settings.toggleKeyName;
   HotkeyState& hotkey = state.hotkey;
-  if (hotkey.asked && hotkey.askedVk == wanted.vk) {
+  const bool held = !hotkey.name.empty();
+  if (held && hotkey.heldVk == wanted.vk) {
     // The same key, perhaps written another way ("X" for "x").
-    if (!hotkey.name.empty()) hotkey.name = state.settings.toggleKey;
+    hotkey.name = state.settings.toggleKey;
+    hotkey.askedVk = wanted.vk;
     return;
   }
   const bool first = !hotkey.asked;
+  const bool askedBefore = hotkey.asked && hotkey.askedVk == wanted.vk;
+  // A key refused while another is held stays refused until a different one is asked for, so the
+  // held key is not let go on every reload.
+  if (askedBefore && held) return;
   hotkey.asked = true;
   hotkey.askedVk = wanted.vk;
-  const bool held = !hotkey.name.empty();
   if (held) UngrabHotkey();
   if (GrabHotkey(wanted.vk, HubHotkey)) {
     hotkey.name = state.settings.toggleKey;
@@ -33,6 +38,8 @@ void FollowToggleKey() {
   } else {
     hotkey.name.clear();
   }
+  // Without any key, each reload tries the key again, and says so only the first time.
+  if (askedBefore) return;
   if (first) {
     ShowWarning(u"Virelo", text);
   } else {

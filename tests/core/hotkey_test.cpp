@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,23 @@ TEST_F(HotkeyTest, AReloadToAKeyTakenElsewhereKeepsTheOldKeyAndSaysSoOnce) {
             u"Koło nadal pokazuje klawisz 'x'.");
   EXPECT_EQ(MapsDuringPress(client_.KeycodeOf(kKeysymX)), 1);
   OverlayReloadConfig();
+  test::PumpFor(50);
+  EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(HotkeyTest, AKeyLetGoByTheOtherProgramIsTakenAtTheNextReload) {
+  auto other = std::make_unique<test::XTestClient>(xvfb_.display());
+  ASSERT_TRUE(other->GrabKey(other->KeycodeOf(kKeysymX)));
+  ASSERT_TRUE(OverlayEngineStart());
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(std::u16string(OverlayToggleKey()), u"");
+  OverlayReloadConfig();
+  test::PumpFor(50);
+  EXPECT_EQ(warnings, 1);
+  other.reset();
+  OverlayReloadConfig();
+  EXPECT_EQ(std::u16string(OverlayToggleKey()), u"x");
+  EXPECT_EQ(MapsDuringPress(client_.KeycodeOf(kKeysymX)), 1);
   test::PumpFor(50);
   EXPECT_EQ(warnings, 1);
 }
