@@ -37,6 +37,8 @@ packages=(
   desktop-file-utils dpkg-dev debootstrap
   # tests: accessibility buses and the applications whose controls get labels
   dbus at-spi2-core libgtk-3-dev libgtk-4-dev chromium
+  # benchmarks: a real application's labels on screen
+  gnome-calculator
   # the Windows build: the cross toolchain, GoogleTest's sources, and Wine to run its tests
   g++-mingw-w64-x86-64-posix googletest wine64
 )

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/config/engine_config.h"
 #include "engine/core/active_wheels_file.h"
@@ -12,10 +13,12 @@
 #include "engine/core/toggle_hotkey.h"
 #include "engine/core/warning.h"
 #include "engine/gaze/gaze_thread.h"
+#include "engine/platform/accessibility.h"
 #include "engine/platform/event_loop.h"
 #include "engine/platform/file_system.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
+#include "engine/voice/phrase_limit.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/voice/voice_paths.h"
 #include "engine/voice/voice_thread.h"
@@ -37,9 +40,14 @@ void EndWithTheDisplay() {
 
 void LoadConfiguration() {
   EngineState& state = Engine();
+  std::vector<Wheel> previousWheels = std::exchange(state.wheels, {});
+  std::vector<Action> previousCommands = std::exchange(state.voiceCommands, {});
   WheelsSource source;
   LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands, &source);
-  TakeWheelsSource(source);
+  // Wheels refused for their phrases leave the ones before, and the file they came from.
+  if (KeepWithinPhraseLimit(state.wheels, state.voiceCommands, std::move(previousWheels), std::move(previousCommands))) {
+    TakeWheelsSource(source);
+  }
   state.voiceGlobal.store(state.settings.voiceGlobal);
   state.keyHold.store(state.settings.keyHold);
   state.wheelView.currentWheel = 0;
@@ -102,6 +110,8 @@ bool EngineInit() {
   }
   RebuildPhraseList();
   if (state.settings.voiceEnabled) {
+    // Spoken labels need the applications' trees, which some expose only when asked.
+    SwitchAccessibilityOn();
     StartVoiceThread();
   } else {
     state.voiceStatus.store(VoiceOff);

@@ -10,13 +10,17 @@
 #include "engine/core/status.h"
 #include "engine/core/voice_status_text.h"
 #include "engine/platform/request_socket.h"
+#include "engine/pointing/scan_outcome.h"
 #include "engine/voice/dispatch.h"
 
 namespace virelo {
 
 namespace {
 
-std::string Describe(const std::optional<PostedMessage>& posted) {
+constexpr char kHeldBack[] = "held back (wheel phrases need the wheel shown)";
+
+std::string Describe(const std::optional<PostedMessage>& posted, bool heldBack) {
+  if (heldBack) return kHeldBack;
   if (!posted) return "no match";
   switch (posted->message) {
     case WM_OVERLAY_COMMAND: return "command " + std::to_string(posted->wParam);
@@ -33,7 +37,8 @@ std::string Status() {
   // Each code with the text of that same value, though a worker may change it meanwhile.
   return "wheels " + std::to_string(OverlayWheelCount()) + "\nwheels-file " + ToUtf8(engine.activeWheelsFile) +
          "\ngaze " + std::to_string(gaze) + " " + ToUtf8(GazeStatusText(gaze)) + "\nvoice " + std::to_string(voice) +
-         " " + ToUtf8(CurrentVoiceStatusText(voice)) + "\nphrases " + std::to_string(OverlayVoicePhraseCount());
+         " " + ToUtf8(CurrentVoiceStatusText(voice)) + "\nphrases " + std::to_string(OverlayVoicePhraseCount()) + "\n" +
+         LabelsStatusLine(engine.labelsOutcome.load(), engine.labelsCount.load());
 }
 
 }  // namespace
@@ -41,7 +46,11 @@ std::string Status() {
 std::string AnswerEngineRequest(uint32_t kind, uint32_t number, std::string_view data) {
   switch (static_cast<RequestKind>(kind)) {
     case RequestKind::ActivateFile: return std::to_string(HubActivateWheelsFile(number, data));
-    case RequestKind::Text: return Describe(DispatchRecognisedText(data));
+    case RequestKind::Text: {
+      bool heldBack = false;
+      const std::optional<PostedMessage> posted = DispatchRecognisedText(data, &heldBack);
+      return Describe(posted, heldBack);
+    }
     case RequestKind::Status: return Status();
   }
   return {};

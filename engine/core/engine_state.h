@@ -9,6 +9,8 @@
 #include "engine/config/settings.h"
 #include "engine/core/worker_thread.h"
 #include "engine/platform/screen.h"
+#include "engine/voice/host_deadlines.h"
+#include "engine/voice/phrase_index.h"
 #include "engine/voice/voice_phrase.h"
 #include "engine/wheel/segment_icon.h"
 #include "engine/wheel/wheel_view.h"
@@ -51,6 +53,8 @@ struct EngineState {
 
   // voice vocabulary
   std::vector<VoicePhrase> phraseList;
+  PhraseIndex phraseIndex;
+  // Held only to read or swap the list and its index, never across a wait.
   std::mutex phraseLock;
   std::atomic<uint32_t> grammarGeneration{0};
   // The voiceGlobal setting as the voice thread reads it.
@@ -67,6 +71,8 @@ struct EngineState {
   ScreenRect gridRect;
   int gridLevel = 1;
   bool labelsVisible = false;
+  // The list of what can be said, in the same overlay window.
+  bool helpVisible = false;
   // From the start of an element scan until its result is taken or the scan is cancelled;
   // changed only by exchanges, so two quick requests start one scan.
   std::atomic<bool> scanBusy{false};
@@ -75,6 +81,9 @@ struct EngineState {
   // The labelled elements (number k is entry k - 1) and the area their overlay covers.
   std::vector<ScreenRect> elements;
   ScreenRect labelsArea;
+  // How the last scan ended (ScanOutcome) and how many labels it had, for the status request.
+  std::atomic<int> labelsOutcome{-1};
+  std::atomic<int> labelsCount{0};
 
   // gaze: each run has its own stop flag, so a run that outlived its wait still sees it
   WorkerSlot gazeThread;
@@ -89,6 +98,8 @@ struct EngineState {
   std::atomic<int> voiceStatus{0};
   // The model folder of the latest voice run, named by its status when the model is missing.
   std::u16string voiceModelFolder;
+  // How long the speech helper may take; tests shorten them.
+  HostDeadlines voiceDeadlines;
 };
 
 EngineState& Engine();
