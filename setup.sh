@@ -17,8 +17,8 @@ packages=(
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libxcb-shm0-dev fonts-dejavu-core
   # engine: element labels through the accessibility bus
   libatspi2.0-dev
-  # control panel: Qt 6 Widgets, Network and Test
-  qt6-base-dev
+  # control panel: Qt 6 Widgets, Network and Test; Qt's own dialogs in Polish
+  qt6-base-dev qt6-translations-l10n
   # control panel: unpacking the downloaded speech model
   libarchive-dev
   # engine: microphone capture

@@ -10,6 +10,7 @@ namespace virelo {
 
 QLabel* makeSaveNote() {
   auto* note = new QLabel;
+  note->setObjectName(QStringLiteral("saveNote"));
   note->setProperty("role", QStringLiteral("warning"));
   note->setWordWrap(true);
   note->hide();

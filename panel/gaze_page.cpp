@@ -14,6 +14,7 @@
 #include "panel/config_save.h"
 #include "panel/status_card.h"
 #include "panel/status_refresh.h"
+#include "panel/status_style.h"
 
 namespace virelo {
 
@@ -124,6 +125,9 @@ void GazePage::saveFollowSetting() {
   savedFollows_ = follows;
 }
 
-void GazePage::refreshStatus() { statusLabel_->setText(QString::fromUtf16(OverlayGazeStatus())); }
+void GazePage::refreshStatus() {
+  const QString status = QString::fromUtf16(OverlayGazeStatus());
+  showEngineStatus(statusLabel_, status, status);
+}
 
 }  // namespace virelo

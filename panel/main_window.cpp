@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <algorithm>
@@ -14,9 +16,11 @@
 #include "panel/editor/wheel_preview.h"
 #include "panel/gaze_page.h"
 #include "panel/product.h"
+#include "panel/quit_confirmation.h"
 #include "panel/settings_page.h"
 #include "panel/start_page.h"
 #include "panel/status_refresh.h"
+#include "panel/status_style.h"
 #include "panel/tray.h"
 #include "panel/voice_page.h"
 
@@ -43,6 +47,8 @@ MainWindow::MainWindow(UpdateChecker& updates, QWidget* parent) : QMainWindow(pa
   gazeStatusLabel_ = start.gazeStatus;
   voiceStatusLabel_ = start.voiceStatus;
   wheelsLabel_ = start.wheels;
+  wheelsFileLabel_ = start.wheelsFile;
+  showWheelButton_ = start.showWheel;
 
   stack_ = new QStackedWidget;
   stack_->addWidget(start.page);
@@ -50,10 +56,13 @@ MainWindow::MainWindow(UpdateChecker& updates, QWidget* parent) : QMainWindow(pa
   stack_->addWidget(editorPage_);
   stack_->addWidget(new VoicePage([this](const QString& path) { openInEditor(path); }));
   stack_->addWidget(new GazePage);
-  stack_->addWidget(makeSettingsPage(updates, [this] {
-    preview_->update();
-    editorPage_->repaintPreview();
-  }));
+  stack_->addWidget(makeSettingsPage(
+      updates,
+      [this] {
+        preview_->update();
+        editorPage_->repaintPreview();
+      },
+      [this] { quitProgram(); }));
   connect(sidebar_, &QListWidget::currentRowChanged, stack_, &QStackedWidget::setCurrentIndex);
 
   layout->addWidget(sidebar_, 0);
@@ -72,12 +81,25 @@ void MainWindow::openInEditor(const QString& path) {
   sidebar_->setCurrentRow(1);
 }
 
+void MainWindow::comeForward(const QString& wheelsFile) {
+  showWindowAgain(this);
+  if (wheelsFile.isEmpty()) return;
+  // The file open already, with changes of its own: those are what the person works on.
+  if (editorPage_->hasUnsavedChanges() && editorPage_->document().path == wheelsFile) {
+    sidebar_->setCurrentRow(1);
+    return;
+  }
+  if (editorPage_->hasUnsavedChanges()) sidebar_->setCurrentRow(1);
+  if (editorPage_->confirmReplace(wheelsFile)) openInEditor(wheelsFile);
+}
+
 bool MainWindow::mayQuit() {
   if (editorPage_->hasUnsavedChanges()) {
     showWindowAgain(this);
     sidebar_->setCurrentRow(1);
+    return editorPage_->confirmQuit();
   }
-  return editorPage_->confirmQuit();
+  return confirmQuitting(this);
 }
 
 void MainWindow::quitProgram() {
@@ -85,12 +107,16 @@ void MainWindow::quitProgram() {
 }
 
 void MainWindow::refreshStatus() {
-  gazeStatusLabel_->setText(QString::fromUtf16(OverlayGazeStatus()));
-  voiceStatusLabel_->setText(
-      tr("%1 · %2 fraz")
-          .arg(QString::fromUtf16(OverlayVoiceStatus()), QString::number(OverlayVoicePhraseCount())));
+  const QString gaze = QString::fromUtf16(OverlayGazeStatus());
+  showEngineStatus(gazeStatusLabel_, gaze, gaze);
+  const QString voice = QString::fromUtf16(OverlayVoiceStatus());
+  showEngineStatus(voiceStatusLabel_, voice, tr("%1 · %2 fraz").arg(voice, QString::number(OverlayVoicePhraseCount())));
   const int wheels = OverlayWheelCount();
   wheelsLabel_->setText(tr("%n koło(a)", nullptr, wheels));
+  const QString wheelsFile = QString::fromUtf16(OverlayWheelsFile());
+  wheelsFileLabel_->setText(wheelsFile.isEmpty() ? tr("brak") : QFileInfo(wheelsFile).fileName());
+  wheelsFileLabel_->setToolTip(wheelsFile);
+  showWheelButton_->setText(showWheelText(QString::fromUtf16(OverlayToggleKey())));
   preview_->setSegmentCount(std::max(2, 2 * wheels));
 }
 
@@ -104,19 +130,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // The icon counts only where a notification area shows it: without one a hidden window could
-  // never come back, while this copy would keep any other from starting.
+  // The icon counts only where a notification area shows it. Without one the window goes to the
+  // desktop's task list instead: a window closed for good would leave the person with no way back
+  // but a second start, and the program runs on (the hotkey, voice) either way.
   if (tray_ && tray_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
     hide();
-    event->ignore();
-    return;
+  } else {
+    showMinimized();
   }
-  if (!mayQuit()) {
-    event->ignore();
-    return;
-  }
-  event->accept();
-  QApplication::quit();
+  event->ignore();
 }
 
 }  // namespace virelo

@@ -6,6 +6,7 @@ class QCloseEvent;
 class QEvent;
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QStackedWidget;
 class QSystemTrayIcon;
 
@@ -25,6 +26,9 @@ class MainWindow : public QMainWindow {
 
   // Loads a wheels file into the editor page and brings that page to the front.
   void openInEditor(const QString& path);
+  // What a second start of the program asks for: the window in front, active, and the wheels file
+  // (when given) in the editor, after unsaved changes there were seen to.
+  void comeForward(const QString& wheelsFile);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -35,7 +39,7 @@ class MainWindow : public QMainWindow {
   // Ends the program, unless the person keeps it running to look after unsaved changes.
   void quitProgram();
   // Whether the program may end now: unsaved changes are shown on their page, then the person
-  // chooses to save them, to drop them or to go on.
+  // chooses to save them, to drop them or to go on; without any, the person confirms the end.
   bool mayQuit();
 
   QListWidget* sidebar_ = nullptr;
@@ -46,6 +50,8 @@ class MainWindow : public QMainWindow {
   QLabel* gazeStatusLabel_ = nullptr;
   QLabel* voiceStatusLabel_ = nullptr;
   QLabel* wheelsLabel_ = nullptr;
+  QLabel* wheelsFileLabel_ = nullptr;
+  QPushButton* showWheelButton_ = nullptr;
   // The application is ending: its windows close without asking anything.
   bool quitting_ = false;
 };

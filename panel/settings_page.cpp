@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "panel/autostart.h"
+#include "panel/hotkey_card.h"
 #include "panel/product.h"
 #include "panel/theme.h"
 #include "panel/update_checker.h"
@@ -96,9 +97,24 @@ QFrame* makeUpdateCard(QWidget* page, UpdateChecker& updates) {
   return card;
 }
 
+QFrame* makeQuitCard(const std::function<void()>& quit) {
+  QVBoxLayout* layout;
+  QFrame* card = makeCard(layout, QCoreApplication::translate("SettingsPage", "Praca programu"));
+  auto* explanation = new QLabel(QCoreApplication::translate(
+      "SettingsPage", "Zamknięcie okna nie kończy programu: koło i komendy głosowe działają dalej."));
+  explanation->setProperty("role", QStringLiteral("cardTitle"));
+  explanation->setWordWrap(true);
+  layout->addWidget(explanation);
+  auto* end = new QPushButton(QCoreApplication::translate("SettingsPage", "Zakończ"));
+  QObject::connect(end, &QPushButton::clicked, card, [quit] { quit(); });
+  layout->addWidget(end, 0, Qt::AlignLeft);
+  return card;
+}
+
 }  // namespace
 
-QWidget* makeSettingsPage(UpdateChecker& updates, const std::function<void()>& repaintPreviews) {
+QWidget* makeSettingsPage(UpdateChecker& updates, const std::function<void()>& repaintPreviews,
+                          const std::function<void()>& quit) {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(18, 18, 18, 18);
@@ -106,10 +122,21 @@ QWidget* makeSettingsPage(UpdateChecker& updates, const std::function<void()>& r
   auto* title = new QLabel(QCoreApplication::translate("SettingsPage", "Ustawienia"));
   title->setProperty("role", QStringLiteral("pageTitle"));
   layout->addWidget(title);
-  layout->addWidget(makeThemeCard(page, repaintPreviews));
-  layout->addWidget(makeStartCard(page));
-  layout->addWidget(makeUpdateCard(page, updates));
-  layout->addStretch();
+  // Two columns, so that every card, the whole key list with it, is in view at the window's size.
+  auto* columns = new QHBoxLayout;
+  columns->setSpacing(10);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(10);
+  left->addWidget(makeThemeCard(page, repaintPreviews));
+  left->addWidget(makeStartCard(page));
+  left->addWidget(makeUpdateCard(page, updates));
+  left->addWidget(makeQuitCard(quit));
+  left->addStretch();
+  auto* right = new QVBoxLayout;
+  right->addWidget(makeHotkeyCard(), 1);
+  columns->addLayout(left, 1);
+  columns->addLayout(right, 1);
+  layout->addLayout(columns, 1);
   return page;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/control_api.h"
 #include "panel/editor/wheel_preview.h"
+#include "panel/hotkey_choices.h"
 #include "panel/status_card.h"
 
 namespace virelo {
@@ -28,13 +29,14 @@ StartPage makeStartPage() {
                                    QStringLiteral("ok"), &start.voiceStatus));
   status->addWidget(makeStatusCard(QCoreApplication::translate("StartPage", "Konfiguracja kół"), QString(),
                                    QStringLiteral("value"), &start.wheels));
+  status->addWidget(makeStatusCard(QCoreApplication::translate("StartPage", "Aktywny plik kół"), QString(),
+                                   QStringLiteral("value"), &start.wheelsFile));
   status->addStretch();
-  // The letter is part of the text, whatever toggle key the configuration names.
-  auto* showWheel = new QPushButton(QCoreApplication::translate("StartPage", "Pokaż koło (X)"));
-  showWheel->setObjectName(QStringLiteral("Primary"));
-  showWheel->setMinimumHeight(38);
-  QObject::connect(showWheel, &QPushButton::clicked, [] { OverlayToggleWheel(); });
-  status->addWidget(showWheel);
+  start.showWheel = new QPushButton(showWheelText(QString::fromUtf16(OverlayToggleKey())));
+  start.showWheel->setObjectName(QStringLiteral("Primary"));
+  start.showWheel->setMinimumHeight(38);
+  QObject::connect(start.showWheel, &QPushButton::clicked, [] { OverlayToggleWheel(); });
+  status->addWidget(start.showWheel);
 
   auto* previewColumn = new QVBoxLayout;
   previewColumn->addStretch();
@@ -46,6 +48,11 @@ StartPage makeStartPage() {
   layout->addLayout(status, 1);
   layout->addLayout(previewColumn, 1);
   return start;
+}
+
+QString showWheelText(const QString& toggleKey) {
+  if (toggleKey.isEmpty()) return QCoreApplication::translate("StartPage", "Pokaż koło");
+  return QCoreApplication::translate("StartPage", "Pokaż koło (%1)").arg(hotkeyLabel(toggleKey));
 }
 
 }  // namespace virelo

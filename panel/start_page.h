@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace virelo {
@@ -13,9 +16,13 @@ struct StartPage {
   QLabel* gazeStatus = nullptr;
   QLabel* voiceStatus = nullptr;
   QLabel* wheels = nullptr;
+  QLabel* wheelsFile = nullptr;
+  QPushButton* showWheel = nullptr;
   WheelPreview* preview = nullptr;
 };
 
 StartPage makeStartPage();
+// The show-wheel button's text for the toggle key in force (empty: none).
+QString showWheelText(const QString& toggleKey);
 
 }  // namespace virelo

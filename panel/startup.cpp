@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <cstdio>
 
 #include "engine/core/control_api.h"
 #include "panel/config_folder.h"
@@ -14,7 +16,9 @@
 #include "panel/main_window.h"
 #include "panel/product.h"
 #include "panel/program_folder.h"
+#include "panel/qt_translations.h"
 #include "panel/quit_on_signals.h"
+#include "panel/running_copy.h"
 #include "panel/single_instance.h"
 #include "panel/theme.h"
 #include "panel/update_checker.h"
@@ -23,6 +27,13 @@
 
 namespace virelo {
 
+namespace {
+
+// How long a second start waits for the running copy to answer.
+constexpr int kRunningCopyWaitMs = 2000;
+
+}  // namespace
+
 QString wheelsFileArgument(const QStringList& arguments) {
   return arguments.size() > 1 ? QFileInfo(arguments[1]).absoluteFilePath() : QString();
 }
@@ -30,16 +41,31 @@ QString wheelsFileArgument(const QStringList& arguments) {
 int runPanel(QApplication& app, const QString& wheelsFile) {
   app.setOrganizationName(kProductName);
   app.setApplicationName(kProductName);
-  // Only the tray's "Zakończ" ends the program; the window merely hides.
+  // Only "Zakończ" (the Settings page, the tray menu) ends the program; a closed window hides.
   app.setQuitOnLastWindowClosed(false);
   app.setWindowIcon(readIconFile(programFolder() + QStringLiteral("/virelo.ico")));
+  loadQtTranslations(app);
   if (!checkGlibEventLoop()) return 1;
 
   const SingleInstanceLock lock(QStringLiteral("VireloEngineRunning"));
   if (lock.state() == SingleInstanceLock::State::HeldElsewhere) {
+    if (askRunningCopy(runningCopySocketPath(lock.folder()), wheelsFile, kRunningCopyWaitMs)) {
+      const QString said =
+          wheelsFile.isEmpty()
+              ? QCoreApplication::translate("Startup", "Virelo już działa — jego okno jest teraz na wierzchu.")
+              : QCoreApplication::translate("Startup", "Virelo już działa — jego okno jest teraz na wierzchu, a plik "
+                                                       "%1 otwiera się w edytorze kół.")
+                    .arg(wheelsFile);
+      std::fputs(qPrintable(said + u'\n'), stdout);
+      std::fflush(stdout);
+      return 0;
+    }
     QMessageBox::information(
         nullptr, kProductName,
-        QCoreApplication::translate("Startup", "Virelo już działa — sprawdź ikonę w zasobniku systemowym."));
+        QSystemTrayIcon::isSystemTrayAvailable()
+            ? QCoreApplication::translate("Startup", "Virelo już działa — sprawdź ikonę w zasobniku systemowym.")
+            : QCoreApplication::translate("Startup", "Virelo już działa, ale nie odpowiada. Spróbuj ponownie za "
+                                                     "chwilę."));
     return 0;
   }
   if (lock.state() == SingleInstanceLock::State::Unavailable) {
@@ -54,6 +80,18 @@ int runPanel(QApplication& app, const QString& wheelsFile) {
     return 1;
   }
 
+  // Later starts are heard from now on; one that comes before the window exists (while a box of
+  // the engine's start shows) is served by the window's first showing.
+  MainWindow* windowInFront = nullptr;
+  QString earlyStartFile;
+  const RunningCopyListener laterStarts(runningCopySocketPath(lock.folder()), [&](const QString& file) {
+    if (windowInFront) {
+      windowInFront->comeForward(file);
+    } else if (!file.isEmpty()) {
+      earlyStartFile = file;
+    }
+  });
+
   applyTheme(
       readUserSetting(kProductName, QStringLiteral("UI"), QStringLiteral("theme"), QStringLiteral("fluent")).toString());
   // Relative names the person meets (file dialogs, wheels files) start where the files are.
@@ -66,6 +104,8 @@ int runPanel(QApplication& app, const QString& wheelsFile) {
   UpdateChecker updates;
   MainWindow window(updates);
   if (!wheelsFile.isEmpty()) window.openInEditor(wheelsFile);
+  if (!earlyStartFile.isEmpty()) window.openInEditor(earlyStartFile);
+  windowInFront = &window;
   window.show();
   showWaylandNoteOnce(&window);
   updates.setFeedAddress(updateFeedAddress());

@@ -19,6 +19,7 @@
 #include "panel/phrase_list_view.h"
 #include "panel/status_card.h"
 #include "panel/status_refresh.h"
+#include "panel/status_style.h"
 
 namespace virelo {
 
@@ -136,8 +137,9 @@ void VoicePage::saveVoiceSettings() {
 
 void VoicePage::refreshStatus() {
   modelCard_->refresh();
-  statusLabel_->setText(translated("%1 · %2 fraz")
-                            .arg(QString::fromUtf16(OverlayVoiceStatus()), QString::number(OverlayVoicePhraseCount())));
+  const QString status = QString::fromUtf16(OverlayVoiceStatus());
+  showEngineStatus(statusLabel_, status,
+                   translated("%1 · %2 fraz").arg(status, QString::number(OverlayVoicePhraseCount())));
 }
 
 void VoicePage::reloadCommandList() {

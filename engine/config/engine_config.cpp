@@ -16,7 +16,8 @@ Wheel FallbackWheel() {
 }
 
 std::vector<std::u16string> LoadEngineConfig(const std::u16string& folder, EngineSettings& settings,
-                                             std::vector<Wheel>& wheels, std::vector<Action>& voiceCommands) {
+                                             std::vector<Wheel>& wheels, std::vector<Action>& voiceCommands,
+                                             WheelsSource* source) {
   WriteDefaultFiles(folder);
   std::vector<std::u16string> refused;
   const auto load = [&refused](const std::u16string& path, std::vector<Wheel>& into) {
@@ -28,8 +29,19 @@ std::vector<std::u16string> LoadEngineConfig(const std::u16string& folder, Engin
   const bool parsed = ReadTextFile(JoinPath(folder, kConfigFileName), text) && ParseJsonDocument(text, document);
   ApplySettingsDocument(parsed ? &document : nullptr, settings);
 
-  load(JoinPath(folder, kWheelsFileName), wheels);
+  const std::u16string defaultPath = JoinPath(folder, kWheelsFileName);
+  WheelsSource loaded{defaultPath, {}};
+  if (!settings.wheelsFile.empty() && settings.wheelsFile != defaultPath) {
+    load(settings.wheelsFile, wheels);
+    if (wheels.empty()) {
+      loaded.refused = settings.wheelsFile;
+    } else {
+      loaded.path = settings.wheelsFile;
+    }
+  }
+  if (loaded.path == defaultPath) load(defaultPath, wheels);
   if (wheels.empty()) wheels.push_back(FallbackWheel());
+  if (source) *source = std::move(loaded);
 
   voiceCommands.clear();
   const std::u16string voicePath = JoinPath(folder, kVoiceFileName);

@@ -45,6 +45,16 @@ constexpr std::array kKeyNames{
     KeyEntry{u"volumedown", 0xAE, true},  KeyEntry{u"volumemute", 0xAD, true},
     KeyEntry{u"playpause", 0xB3, true},   KeyEntry{u"nexttrack", 0xB0, true},
     KeyEntry{u"prevtrack", 0xB1, true},
+    // Keys that type nothing, or nothing one needs often: good hotkeys.
+    KeyEntry{u"pause", 0x13, false},      KeyEntry{u"scrolllock", 0x91, false},
+    KeyEntry{u"num0", 0x60, false},       KeyEntry{u"num1", 0x61, false},
+    KeyEntry{u"num2", 0x62, false},       KeyEntry{u"num3", 0x63, false},
+    KeyEntry{u"num4", 0x64, false},       KeyEntry{u"num5", 0x65, false},
+    KeyEntry{u"num6", 0x66, false},       KeyEntry{u"num7", 0x67, false},
+    KeyEntry{u"num8", 0x68, false},       KeyEntry{u"num9", 0x69, false},
+    KeyEntry{u"num*", 0x6A, false},       KeyEntry{u"num+", 0x6B, false},
+    KeyEntry{u"num-", 0x6D, false},       KeyEntry{u"num.", 0x6E, false},
+    KeyEntry{u"num/", 0x6F, true},
 };
 
 bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }

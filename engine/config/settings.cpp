@@ -54,6 +54,8 @@ void ApplySettingsDocument(const JsonValue* document, EngineSettings& settings) 
     TakeBool(d, u"voiceGlobal", settings.voiceGlobal);
     TakeString(d, u"voiceModel", false, settings.voiceModel);
     TakeString(d, u"voiceDllPath", true, settings.voiceDllPath);
+    settings.wheelsFile.clear();
+    TakeString(d, u"wheelsFile", true, settings.wheelsFile);
   }
   ParseToggleKey(settings);
 }

@@ -25,10 +25,13 @@ struct EngineSettings {
   bool voiceGlobal = true;
   std::u16string voiceModel = u"vosk-model-small-pl-0.22";
   std::u16string voiceDllPath;
+  // The wheels file to load in place of default.json; empty for default.json.
+  std::u16string wheelsFile;
 };
 
 // Takes every usable key of a config.json document over the current values; a document that
-// is not an object restores the defaults. The toggle key is parsed either way.
+// is not an object restores the defaults. The toggle key is parsed either way. The wheels file
+// alone never outlives the member that names it: without it, default.json is loaded again.
 void ApplySettingsDocument(const JsonValue* document, EngineSettings& settings);
 
 }  // namespace virelo

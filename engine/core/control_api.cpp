@@ -3,12 +3,15 @@
 #include <string>
 
 #include "engine/config/wheels_file.h"
+#include "engine/core/active_wheels_file.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
+#include "engine/core/toggle_hotkey.h"
+#include "engine/core/voice_status_text.h"
 #include "engine/core/warning.h"
-#include "engine/platform/memory.h"
 #include "engine/platform/hotkey.h"
+#include "engine/platform/memory.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_limit.h"
@@ -39,7 +42,9 @@ bool ActivateWheelsFile(const std::u16string& path) {
   if (LoadWheelsFile(path, loaded) == WheelsFileResult::TooManyWheels) {
     ShowWarningSoon(u"Virelo", TooManyWheelsText(path));
   }
-  return TakeWheels(std::move(loaded));
+  if (!TakeWheels(std::move(loaded))) return false;
+  KeepActiveWheelsFile(path);
+  return true;
 }
 
 bool TakeWheels(std::vector<Wheel> loaded) {
@@ -88,7 +93,7 @@ void OverlayEngineStop() {
   }
   StopWorker(state.gazeThread, kGazeStopWaitMs);
   StopWorker(state.voiceThread, kVoiceStopWaitMs);
-  UngrabHotkey();
+  DropToggleKey();
   // The process may go on without the engine, as a test or another host does.
   CloseEngineDisplay();
 }
@@ -97,6 +102,7 @@ void OverlayReloadConfig() {
   EngineState& state = Engine();
   LoadConfiguration();
   RebuildPhraseList();
+  if (state.engineStarted && !state.engineStopped) FollowToggleKey();
   FollowWorkerSwitch(state.settings.gazeEnabled, state.gazeThread, kGazeStopWaitMs, state.gazeStatus,
                      StartGazeThread);
   // A model put into place since the last run found none is taken up by a fresh run.
@@ -124,7 +130,7 @@ int OverlayWheelCount() { return static_cast<int>(Engine().wheels.size()); }
 
 const char16_t* OverlayGazeStatus() { return GazeStatusText(Engine().gazeStatus.load()); }
 
-const char16_t* OverlayVoiceStatus() { return VoiceStatusText(Engine().voiceStatus.load()); }
+const char16_t* OverlayVoiceStatus() { return CurrentVoiceStatusText(Engine().voiceStatus.load()); }
 
 int OverlayVoicePhraseCount() { return PhraseCount(); }
 
@@ -135,5 +141,9 @@ const char16_t* OverlayVoicePhrases() {
 }
 
 const char16_t* OverlayConfigFolder() { return EngineConfigFolder().c_str(); }
+
+const char16_t* OverlayWheelsFile() { return Engine().activeWheelsFile.c_str(); }
+
+const char16_t* OverlayToggleKey() { return Engine().hotkey.name.c_str(); }
 
 }  // extern "C"

@@ -18,6 +18,12 @@ const char16_t* OverlayVoicePhrases();
 // Where the engine finds config.json, default.json, voice.json and icons/; the panel's pages
 // read and write the same folder. Valid for the life of the process.
 const char16_t* OverlayConfigFolder();
+// The wheels file whose wheels the engine has, as a full path; valid until the next reload or
+// activation.
+const char16_t* OverlayWheelsFile();
+// The name of the key that shows and hides the wheel, as config.json gives it, while the engine
+// holds that key; empty while it holds none. Valid until the next reload.
+const char16_t* OverlayToggleKey();
 // How the host shows the engine's one warning; the control panel shows a modal box, and without a
 // handler it goes to standard error.
 typedef void (*OverlayWarningHandler)(const char16_t* caption, const char16_t* text);

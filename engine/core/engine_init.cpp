@@ -5,15 +5,17 @@
 #include "engine/config/engine_config.h"
 #include "engine/config/stale_temporaries.h"
 #include "engine/config/wheels_file.h"
+#include "engine/core/active_wheels_file.h"
 #include "engine/core/control_api.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_requests.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/hub.h"
 #include "engine/core/status.h"
-#include "engine/platform/accessibility.h"
+#include "engine/core/toggle_hotkey.h"
 #include "engine/core/warning.h"
 #include "engine/gaze/gaze_thread.h"
+#include "engine/platform/accessibility.h"
 #include "engine/platform/event_loop.h"
 #include "engine/platform/file_system.h"
 #include "engine/platform/hotkey.h"
@@ -22,6 +24,7 @@
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_limit.h"
 #include "engine/voice/phrase_list.h"
+#include "engine/voice/voice_paths.h"
 #include "engine/voice/voice_thread.h"
 #include "engine/wheel/wheel_drawing.h"
 
@@ -43,11 +46,15 @@ void LoadConfiguration() {
   EngineState& state = Engine();
   std::vector<Wheel> previousWheels = std::exchange(state.wheels, {});
   std::vector<Action> previousCommands = std::exchange(state.voiceCommands, {});
+  WheelsSource source;
   for (const std::u16string& path :
-       LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands)) {
+       LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands, &source)) {
     ShowWarningSoon(u"Virelo", TooManyWheelsText(path));
   }
-  KeepWithinPhraseLimit(state.wheels, state.voiceCommands, std::move(previousWheels), std::move(previousCommands));
+  // Wheels refused for their phrases leave the ones before, and the file they came from.
+  if (KeepWithinPhraseLimit(state.wheels, state.voiceCommands, std::move(previousWheels), std::move(previousCommands))) {
+    TakeWheelsSource(source);
+  }
   state.voiceGlobal.store(state.settings.voiceGlobal);
   state.keyHold.store(state.settings.keyHold);
   state.wheelView.currentWheel = 0;
@@ -75,6 +82,7 @@ void StartGazeThread() {
 void StartVoiceThread() {
   EngineState& state = Engine();
   if (WorkerHandleHeld(state.voiceThread)) return;
+  state.voiceModelFolder = ModelFolder(EngineConfigFolder(), state.settings.voiceModel);
   WorkerBody body = state.voiceBody;
   if (!body) {
     body = [settings = CurrentVoiceRunSettings()](const std::atomic<bool>& stop) { VoiceThread(settings, stop); };
@@ -101,10 +109,7 @@ bool EngineInit() {
   CreateEngineWindows();
   OnEngineDisplayLost(EndWithTheDisplay);
 
-  if (!GrabHotkey(state.settings.toggleKeyName.vk, HubHotkey)) {
-    ShowWarning(u"Virelo", u"Nie udało się zarejestrować globalnego skrótu '" + state.settings.toggleKey +
-                               u"'.\nByć może inny program już go używa.");
-  }
+  FollowToggleKey();
   WarmWheelDrawing();
 
   if (state.settings.gazeEnabled) {

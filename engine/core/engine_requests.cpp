@@ -10,6 +10,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/core/wheels_file_loading.h"
+#include "engine/core/voice_status_text.h"
 #include "engine/platform/request_socket.h"
 #include "engine/pointing/scan_outcome.h"
 #include "engine/voice/dispatch.h"
@@ -36,9 +37,9 @@ std::string Status() {
   const EngineState& engine = Engine();
   const int gaze = engine.gazeStatus.load(), voice = engine.voiceStatus.load();
   // Each code with the text of that same value, though a worker may change it meanwhile.
-  return "wheels " + std::to_string(OverlayWheelCount()) + "\ngaze " + std::to_string(gaze) + " " +
-         ToUtf8(GazeStatusText(gaze)) + "\nvoice " + std::to_string(voice) + " " + ToUtf8(VoiceStatusText(voice)) +
-         "\nphrases " + std::to_string(OverlayVoicePhraseCount()) + "\n" +
+  return "wheels " + std::to_string(OverlayWheelCount()) + "\nwheels-file " + ToUtf8(engine.activeWheelsFile) +
+         "\ngaze " + std::to_string(gaze) + " " + ToUtf8(GazeStatusText(gaze)) + "\nvoice " + std::to_string(voice) +
+         " " + ToUtf8(CurrentVoiceStatusText(voice)) + "\nphrases " + std::to_string(OverlayVoicePhraseCount()) + "\n" +
          LabelsStatusLine(engine.labelsOutcome.load(), engine.labelsCount.load());
 }
 

@@ -17,6 +17,16 @@
 
 namespace virelo {
 
+// The key that shows and hides the wheel, as far as the desktop gave it.
+struct HotkeyState {
+  // The configured name of the key held; empty while no key is held.
+  std::u16string name;
+  uint16_t heldVk = 0;
+  // The key last asked for, held or not: a refused key is reported once.
+  bool asked = false;
+  uint16_t askedVk = 0;
+};
+
 // The one process-wide record of the engine. Everything but the atomics, the phrase list under
 // its lock and the worker runs is owned by the GUI thread.
 struct EngineState {
@@ -31,8 +41,13 @@ struct EngineState {
 
   // settings and wheels
   EngineSettings settings;
+  HotkeyState hotkey;
   std::vector<Wheel> wheels;
   std::vector<Action> voiceCommands;
+  // The file the wheels were read from, and a wheels file of config.json already reported as
+  // unusable.
+  std::u16string activeWheelsFile;
+  std::u16string reportedWheelsFile;
   // The keyHold setting as action runs and clicks read it, on their own threads.
   std::atomic<int> keyHold{60};
 
@@ -81,6 +96,8 @@ struct EngineState {
   WorkerSlot voiceThread;
   WorkerBody voiceBody;
   std::atomic<int> voiceStatus{0};
+  // The model folder of the latest voice run, named by its status when the model is missing.
+  std::u16string voiceModelFolder;
   // How long the speech helper may take; tests shorten them.
   HostDeadlines voiceDeadlines;
 };

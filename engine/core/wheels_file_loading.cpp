@@ -1,3 +1,4 @@
+#include "engine/core/active_wheels_file.h"
 #include "engine/core/wheels_file_loading.h"
 
 #include <utility>
@@ -46,6 +47,7 @@ void TakeHandedOverFile(std::unique_ptr<LoadedWheelsFile> loaded) {
   if (!loaded || Engine().engineStopped) return;
   if (loaded->result == WheelsFileResult::TooManyWheels) ShowWarningSoon(u"Virelo", TooManyWheelsText(loaded->path));
   const bool taken = TakeWheels(std::move(loaded->wheels));
+  if (taken) KeepActiveWheelsFile(loaded->path);
   AnswerDeferredRequest(request, taken ? "1" : "0");
 }
 

@@ -10,6 +10,8 @@ std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);
 std::u16string FolderOfPath(std::u16string_view path);
 // Whether anything (a file, a folder, even a dangling link) has that name.
 bool PathExists(const std::u16string& path);
+// Whether path names a folder (or a link to one).
+bool FolderExists(const std::u16string& path);
 // All bytes of a regular file of at most maxBytes. False for anything else - missing, a folder, a
 // FIFO or a device (refused at once, never waited for), a larger file, a read error.
 bool ReadFileBytes(const std::u16string& path, size_t maxBytes, std::string& bytes);

@@ -41,9 +41,9 @@ bool WheelsWithinPhraseLimit(const std::vector<Wheel>& wheels, const std::vector
   return false;
 }
 
-void KeepWithinPhraseLimit(std::vector<Wheel>& wheels, std::vector<Action>& commands, std::vector<Wheel> previousWheels,
+bool KeepWithinPhraseLimit(std::vector<Wheel>& wheels, std::vector<Action>& commands, std::vector<Wheel> previousWheels,
                            std::vector<Action> previousCommands) {
-  if (Fit(wheels, commands)) return;
+  if (Fit(wheels, commands)) return true;
   bool commandsRefused = false;
   // voice.json is refused when it is too big alone or when it is what no longer fits.
   if (SpokenPhrases(commands) > kMaxSpokenPhrases || Fit(wheels, previousCommands)) {
@@ -51,7 +51,7 @@ void KeepWithinPhraseLimit(std::vector<Wheel>& wheels, std::vector<Action>& comm
     commandsRefused = true;
     ShowWarning(kCaption, kCommandsRefused);
   }
-  if (Fit(wheels, commands)) return;
+  if (Fit(wheels, commands)) return true;
   wheels = std::move(previousWheels);
   if (wheels.empty()) wheels.push_back(FallbackWheel());
   ShowWarning(kCaption, kWheelsRefused);
@@ -59,6 +59,7 @@ void KeepWithinPhraseLimit(std::vector<Wheel>& wheels, std::vector<Action>& comm
     commands = std::move(previousCommands);
     ShowWarning(kCaption, kCommandsRefused);
   }
+  return false;
 }
 
 }  // namespace virelo

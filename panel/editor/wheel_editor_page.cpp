@@ -20,6 +20,7 @@
 #include "panel/config_folder.h"
 #include "panel/editor/key_suggestions.h"
 #include "panel/editor/wheel_preview.h"
+#include "panel/file_dialog_columns.h"
 #include "panel/product.h"
 #include "panel/user_settings.h"
 
@@ -303,6 +304,7 @@ void WheelEditorPage::openFile() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QStringLiteral("json"));
+  fitFileDialogColumns(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   loadFile(dialog.selectedFiles().first());
 }
@@ -314,6 +316,7 @@ void WheelEditorPage::saveFile(bool saveAs) {
     QFileDialog dialog(this, translated("Zapisz jako"), document_.path, jsonFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("json"));
+    fitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     if (!document_.saveTo(dialog.selectedFiles().first(), &error)) {
       showWarning(error);
@@ -344,8 +347,18 @@ void WheelEditorPage::activateOnEngine() {
 
 bool WheelEditorPage::confirmQuit() {
   if (!dirty_) return true;
-  QMessageBox box(QMessageBox::Question, translated("Edytor kół"),
-                  translated("Zmiany w pliku %1 nie są zapisane. Zapisać je przed zakończeniem?").arg(document_.path),
+  return mayDropChanges(
+      translated("Zmiany w pliku %1 nie są zapisane. Zapisać je przed zakończeniem?").arg(document_.path));
+}
+
+bool WheelEditorPage::confirmReplace(const QString& path) {
+  if (!dirty_) return true;
+  return mayDropChanges(
+      translated("Zmiany w pliku %1 nie są zapisane. Zapisać je przed otwarciem pliku %2?").arg(document_.path, path));
+}
+
+bool WheelEditorPage::mayDropChanges(const QString& question) {
+  QMessageBox box(QMessageBox::Question, translated("Edytor kół"), question,
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
   box.button(QMessageBox::Save)->setText(translated("Zapisz"));
   box.button(QMessageBox::Discard)->setText(translated("Nie zapisuj"));

@@ -39,6 +39,8 @@ class WheelEditorPage : public QWidget {
   // Before the program ends: asks whether unsaved changes are to be saved. False when the person
   // cancels, or when saving fails.
   bool confirmQuit();
+  // The same before another file takes the place of the document.
+  bool confirmReplace(const QString& path);
 
  public slots:
   void openFile();
@@ -80,6 +82,8 @@ class WheelEditorPage : public QWidget {
   // The file an icon text of the document names, beside the wheels file.
   QString iconPath(const QString& icon) const;
   void showWarning(const QString& text);
+  // Asks question about the unsaved changes: true when they were saved or may go.
+  bool mayDropChanges(const QString& question);
 
   panel::WheelDocument document_;
   bool loaded_ = false;

@@ -52,7 +52,7 @@ TEST_F(ControlApiTest, ActivatingAFileWithoutUsableWheelsChangesNothing) {
   EXPECT_EQ(Engine().wheels.at(0).name, u"Kolo 1");
 }
 
-TEST_F(ControlApiTest, ActivatingAFileShowsItsFirstWheelAndAReloadBringsDefaultBack) {
+TEST_F(ControlApiTest, ActivatingAFileShowsItsFirstWheelAndAReloadKeepsIt) {
   ASSERT_TRUE(OverlayEngineStart());
   const int phrasesBefore = OverlayVoicePhraseCount();
   Engine().wheelView.currentWheel = 1;
@@ -67,12 +67,14 @@ TEST_F(ControlApiTest, ActivatingAFileShowsItsFirstWheelAndAReloadBringsDefaultB
 
   ASSERT_TRUE(Activate("voiced.json", "{\"actions\":[{\"voice\":\"skacz\"},{}]}"));
   EXPECT_EQ(OverlayVoicePhraseCount(), phrasesBefore + 1);
+  EXPECT_EQ(std::u16string(OverlayWheelsFile()), FromUtf8(ProgramFile("voiced.json")));
 
   Engine().wheelView.currentWheel = 0;
   OverlayReloadConfig();
   EXPECT_EQ(OverlayWheelCount(), 1);
-  EXPECT_EQ(Engine().wheels.at(0).name, u"Kolo 1");
-  EXPECT_EQ(OverlayVoicePhraseCount(), phrasesBefore);
+  EXPECT_EQ(Engine().wheels.at(0).actions.size(), 2u);
+  EXPECT_EQ(OverlayVoicePhraseCount(), phrasesBefore + 1);
+  EXPECT_EQ(std::u16string(OverlayWheelsFile()), FromUtf8(ProgramFile("voiced.json")));
 }
 
 std::vector<std::u16string> warnings;
@@ -146,14 +148,16 @@ TEST_F(ControlApiTest, TheStartRemovesOnlyOurOwnStaleTemporaries) {
   EXPECT_EQ(lstat(ProgramFile("old.json.Folder").c_str(), &facts), 0);
 }
 
-TEST_F(ControlApiTest, AReloadChangesTheToggleKeyNameButNotTheHotkey) {
+TEST_F(ControlApiTest, AReloadMovesTheHotkeyToANewToggleKey) {
   ASSERT_TRUE(OverlayEngineStart());
   WriteProgramFile("config.json", "{\"toggleKey\": \"F9\", \"gazeEnabled\": false, \"voiceEnabled\": false}");
   OverlayReloadConfig();
   EXPECT_EQ(Engine().settings.toggleKey, u"F9");
   EXPECT_EQ(Engine().settings.toggleKeyName.vk, 0x78);
+  EXPECT_EQ(std::u16string(OverlayToggleKey()), u"F9");
   test::XTestClient other(xvfb_.display());
-  EXPECT_FALSE(other.GrabKey(other.KeycodeOf(0x78 /* x */)));
+  EXPECT_TRUE(other.GrabKey(other.KeycodeOf(0x78 /* x */)));
+  EXPECT_FALSE(other.GrabKey(other.KeycodeOf(0xFFC6 /* F9 */)));
 }
 
 TEST_F(ControlApiTest, TheVoiceThreadSeesVoiceGlobalOfEveryLoad) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/config/text.h"
 #include "engine/core/control_api.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/engine_settle.h"
+#include "tests/support/input_recorder.h"
 
 namespace virelo {
 namespace {
@@ -87,6 +90,62 @@ TEST_F(HotkeyTest, AKeyTakenByAnotherProgramIsReportedAndTheEngineGoesOn) {
   OverlayToggleWheel();
   EXPECT_TRUE(OverlayIsWheelVisible());
   EXPECT_TRUE(test::PumpUntil([&] { return client_.WindowsOfClass("RadialOverlayWheel").at(0).mapped; }));
+}
+
+TEST_F(HotkeyTest, AReloadToAnotherKeyFreesTheOldOneForTyping) {
+  ASSERT_TRUE(OverlayEngineStart());
+  EXPECT_EQ(std::u16string(OverlayToggleKey()), u"x");
+  WriteProgramFile("config.json", "{\"toggleKey\": \"num5\"}");
+  OverlayReloadConfig();
+  EXPECT_EQ(std::u16string(OverlayToggleKey()), u"num5");
+  const xcb_keycode_t x = client_.KeycodeOf(kKeysymX);
+  {
+    test::InputRecorder textWindow(xvfb_.display());
+    client_.FakeKey(x, true);
+    client_.FakeKey(x, false);
+    EXPECT_EQ(test::Describe(textWindow.WaitFor(2)),
+              (std::vector<std::string>{"+k" + std::to_string(x), "-k" + std::to_string(x)}));
+  }
+  EXPECT_FALSE(OverlayIsWheelVisible());
+  EXPECT_EQ(MapsDuringPress(84 /* the keypad's 5 */), 1);
+  EXPECT_EQ(warnings, 0);
+}
+
+TEST_F(HotkeyTest, AReloadToAKeyTakenElsewhereKeepsTheOldKeyAndSaysSoOnce) {
+  ASSERT_TRUE(OverlayEngineStart());
+  test::XTestClient other(xvfb_.display());
+  ASSERT_TRUE(other.GrabKey(other.KeycodeOf(kKeysymF9)));
+  WriteProgramFile("config.json", "{\"toggleKey\": \"F9\"}");
+  OverlayReloadConfig();
+  EXPECT_EQ(std::u16string(OverlayToggleKey()), u"x");
+  // Said once the event loop is free, not from inside the reload.
+  EXPECT_EQ(warnings, 0);
+  test::PumpUntil([] { return warnings > 0; });
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(warningText,
+            u"Nie udało się zarejestrować globalnego skrótu 'F9'.\nByć może inny program już go używa.\n"
+            u"Koło nadal pokazuje klawisz 'x'.");
+  EXPECT_EQ(MapsDuringPress(client_.KeycodeOf(kKeysymX)), 1);
+  OverlayReloadConfig();
+  test::PumpFor(50);
+  EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(HotkeyTest, AKeyLetGoByTheOtherProgramIsTakenAtTheNextReload) {
+  auto other = std::make_unique<test::XTestClient>(xvfb_.display());
+  ASSERT_TRUE(other->GrabKey(other->KeycodeOf(kKeysymX)));
+  ASSERT_TRUE(OverlayEngineStart());
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(std::u16string(OverlayToggleKey()), u"");
+  OverlayReloadConfig();
+  test::PumpFor(50);
+  EXPECT_EQ(warnings, 1);
+  other.reset();
+  OverlayReloadConfig();
+  EXPECT_EQ(std::u16string(OverlayToggleKey()), u"x");
+  EXPECT_EQ(MapsDuringPress(client_.KeycodeOf(kKeysymX)), 1);
+  test::PumpFor(50);
+  EXPECT_EQ(warnings, 1);
 }
 
 TEST_F(HotkeyTest, UnusableSettingsShowNoWarning) {

@@ -11,6 +11,7 @@
 #include "tests/support/engine_process.h"
 #include "tests/support/files.h"
 #include "tests/support/input_recorder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/x_test_client.h"
 #include "tests/support/xvfb.h"
 
@@ -169,12 +170,29 @@ TEST_F(HubSendTest, FileHandOver) {
   EXPECT_EQ(engine_->Send("status").output.substr(0, 9), "wheels 2\n");
 }
 
+TEST_F(HubSendTest, AnActivatedFileOutlastsARestartAndTheStatusNamesIt) {
+  test::TempFolder mine;
+  const std::string three = mine.path() + "/trzy koła.json";
+  test::WriteFile(three, "{\"wheels\":[{\"actions\":[{\"key\":\"a\"}]},{\"actions\":[{\"key\":\"b\"}]},"
+                         "{\"actions\":[{\"key\":\"c\"}]}]}");
+  engine_ = std::make_unique<test::EngineProcess>(FilesWith(""));
+  ASSERT_EQ(engine_->Send("activate '" + three + "'").exitCode, 0);
+  EXPECT_EQ(engine_->Send("status").output.substr(0, 22 + three.size()), "wheels 3\nwheels-file " + three + "\n");
+  std::map<std::string, std::string> files = kFiles;
+  files["config.json"] = test::ReadFile(engine_->folder() + "/config.json");
+  engine_.reset();
+
+  engine_ = std::make_unique<test::EngineProcess>(files);
+  EXPECT_EQ(engine_->Send("status").output.substr(0, 22 + three.size()), "wheels 3\nwheels-file " + three + "\n");
+}
+
 TEST_F(HubSendTest, StatusUsageAndNoEngine) {
   engine_ = std::make_unique<test::EngineProcess>(FilesWith(""));
   const test::CommandRun status = engine_->Send("status");
   EXPECT_EQ(status.exitCode, 0);
   EXPECT_EQ(status.output,
-            "wheels 2\ngaze 0 wyłączony (gazeEnabled = false)\nvoice 0 wyłączony (voiceEnabled = false)\n"
+            "wheels 2\nwheels-file " + engine_->folder() +
+                "/default.json\ngaze 0 wyłączony (gazeEnabled = false)\nvoice 0 wyłączony (voiceEnabled = false)\n"
             "phrases 316\nlabels -1 brak\n");
   for (const char* wrong : {"", "say", "activate", "activate a b", "status now", "play"}) {
     const test::CommandRun run = engine_->Send(std::string(wrong) + " 2>&1");

@@ -40,6 +40,8 @@ TEST_F(KeyInputTest, EveryKeyNameReachesItsKeyOfTheCurrentLayout) {
       {u"prtsc", 0xFF61},      {u"volumeup", 0x1008FF13}, {u"volumedown", 0x1008FF11},
       {u"volumemute", 0x1008FF12}, {u"playpause", 0x1008FF14}, {u"nexttrack", 0x1008FF17},
       {u"prevtrack", 0x1008FF16},
+      {u"pause", 0xFF13},      {u"scrolllock", 0xFF14}, {u"num*", 0xFFAA},     {u"num+", 0xFFAB},
+      {u"num-", 0xFFAD},       {u"num.", 0xFFAE},       {u"num/", 0xFFAF},
       // Single characters resolve to the key that types them, punctuation included.
       {u";", ';'}, {u"=", '='}, {u",", ','}, {u"-", '-'}, {u".", '.'}, {u"/", '/'}, {u"`", '`'},
       {u"[", '['}, {u"\\", '\\'}, {u"]", ']'}, {u"'", '\''}, {u"Z", 'z'},
@@ -48,6 +50,9 @@ TEST_F(KeyInputTest, EveryKeyNameReachesItsKeyOfTheCurrentLayout) {
   };
   for (char16_t c = u'a'; c <= u'z'; ++c) cases.push_back({std::u16string(1, c), c});
   for (char16_t c = u'0'; c <= u'9'; ++c) cases.push_back({std::u16string(1, c), c});
+  // The keypad's digits are its keys' second symbols (with Num Lock): their evdev keys.
+  const int keypadKeys[] = {90, 87, 88, 89, 83, 84, 85, 79, 80, 81};
+  for (int n = 0; n <= 9; ++n) cases.push_back({u"num" + FromUtf8(std::to_string(n)), 0, keypadKeys[n]});
   for (int n = 1; n <= 12; ++n) cases.push_back({u"F" + FromUtf8(std::to_string(n)), 0xFFBDu + n});
   // The keymap gives F13-F24 no F keysyms; their keys are the evdev ones.
   for (int n = 13; n <= 24; ++n) cases.push_back({u"f" + FromUtf8(std::to_string(n)), 0, 178 + n});

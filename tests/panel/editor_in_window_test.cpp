@@ -89,12 +89,10 @@ class EditorInWindowTest : public QObject {
     QCOMPARE(picture.pixel(picture.width() / 2, picture.height() / 2), findTheme(QStringLiteral("neon")).baseColor.rgb());
   }
 
-  void withoutChangesTheProgramEndsAtOnce() {
+  void withoutChangesOnlyTheEndItselfIsConfirmed() {
     RememberWheelFile(path_);
-    MessageSeen seen;
-    AnswerMessage(seen, QMessageBox::Cancel);
+    // A box about changes would stay unanswered, and the run would be cut off.
     QCOMPARE(RunPanel({{ShownMainWindow, QuitFromTray}}), 0);
-    QCOMPARE(seen.text, QString());
   }
 
   void quittingWithUnsavedChangesAsksFirst() {
@@ -185,30 +183,26 @@ class EditorInWindowTest : public QObject {
     QCOMPARE(last.text, prompt.text);
   }
 
-  void withoutANotificationAreaClosingTheWindowAsksToo() {
+  void withoutANotificationAreaClosingTheWindowKeepsTheChanges() {
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     RememberWheelFile(path_);
-    MessageSeen first, second;
-    bool stayed = false, answered = false;
-    const int exitCode = RunPanel({
-        {ShownMainWindow,
-         [&] {
-           EditName(ShownMainWindow());
-           AnswerMessage(first, QMessageBox::Cancel);
-           ShownMainWindow()->close();
-           answered = true;
-         }},
-        {[&] { return answered; },
-         [&] {
-           stayed = ShownMainWindow() != nullptr;
-           AnswerMessage(second, QMessageBox::Discard);
-           ShownMainWindow()->close();
-         }},
-    });
+    MessageSeen seen;
+    bool iconified = false, stillChanged = false;
+    const int exitCode = RunPanel({{ShownMainWindow,
+                                    [&] {
+                                      MainWindow* window = ShownMainWindow();
+                                      EditName(window);
+                                      window->close();
+                                      iconified = window->windowState() & Qt::WindowMinimized;
+                                      stillChanged = Named<QLabel>(window, "fileLabel")->text().endsWith(u" *");
+                                      AnswerMessage(seen, QMessageBox::Discard);
+                                      QuitFromTrayOf(window);
+                                    }}});
     QCOMPARE(exitCode, 0);
-    QVERIFY(stayed);
-    QCOMPARE(first.text, QStringLiteral("Zmiany w pliku %1 nie są zapisane. Zapisać je przed zakończeniem?").arg(path_));
-    QCOMPARE(second.text, first.text);
+    QVERIFY(iconified);
+    QVERIFY(stillChanged);
+    // Asked only when the program ended.
+    QCOMPARE(seen.text, QStringLiteral("Zmiany w pliku %1 nie są zapisane. Zapisać je przed zakończeniem?").arg(path_));
   }
 
   void aFileNamedOnTheCommandLineOpensInTheEditor() {
@@ -226,14 +220,15 @@ class EditorInWindowTest : public QObject {
     QCOMPARE(shown, path_);
   }
 
-  void aSecondCopyGivenAFileStillRefuses() {
+  void aSecondCopyGivenAFileRefusesWhenTheFirstDoesNotAnswer() {
     const SingleInstanceLock firstCopy(QStringLiteral("VireloEngineRunning"));
     QCOMPARE(firstCopy.state(), SingleInstanceLock::State::Acquired);
     MessageSeen seen;
     const int exitCode =
         RunPanel({{[] { return !VisibleMessageBoxes().isEmpty(); }, [&] { AnswerMessage(seen); }}}, path_);
     QCOMPARE(exitCode, 0);
-    QCOMPARE(seen.text, QStringLiteral("Virelo już działa — sprawdź ikonę w zasobniku systemowym."));
+    // That copy does not answer, and there is no notification area to point to.
+    QCOMPARE(seen.text, QStringLiteral("Virelo już działa, ale nie odpowiada. Spróbuj ponownie za chwilę."));
     QCOMPARE(RememberedWheelFile(), QString());
   }
 

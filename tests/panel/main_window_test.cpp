@@ -21,6 +21,7 @@
 #include "tests/panel/fake_tray.h"
 #include "tests/panel/paint_counter.h"
 #include "tests/panel/panel_lookup.h"
+#include "tests/panel/panel_run.h"
 #include "tests/panel/panel_test_main.h"
 #include "tests/panel/program_files.h"
 
@@ -29,6 +30,10 @@ namespace virelo {
 using namespace test;
 
 namespace {
+
+const QString kQuitQuestion = QStringLiteral(
+    "Zakończyć Virelo?\n\nKoło, skrót klawiszowy, komendy głosowe i sterowanie wzrokiem przestaną działać, dopóki "
+    "Virelo nie zostanie uruchomione ponownie.");
 
 QString GazeText() { return QString::fromUtf16(OverlayGazeStatus()); }
 
@@ -92,20 +97,26 @@ class MainWindowTest : public QObject {
     QCOMPARE(stack->currentWidget()->findChild<QLabel*>()->text(), QStringLiteral("Ustawienia"));
   }
 
-  void theStartPageHasThreeStatusCardsAButtonAndAPreview() {
+  void theStartPageHasFourStatusCardsAButtonAndAPreview() {
     MainWindow window(updates_);
     const struct {
       const char* title;
       const char* role;
-    } cards[] = {{"Tobii Eye Tracker", "ok"}, {"Komendy głosowe", "ok"}, {"Konfiguracja kół", "value"}};
+    } cards[] = {{"Tobii Eye Tracker", "ok"},
+                 {"Komendy głosowe", "ok"},
+                 {"Konfiguracja kół", "value"},
+                 {"Aktywny plik kół", "value"}};
     for (const auto& card : cards) {
       QLabel* value = CardValue(&window, QString::fromUtf8(card.title));
       QVERIFY2(value != nullptr, card.title);
-      QCOMPARE(value->property("role").toString(), QString::fromLatin1(card.role));
+      QVERIFY2(value->property("role").toString() == QString::fromLatin1(card.role) ||
+                   value->property("role").toString() == u"warning",
+               card.title);
       QCOMPARE(value->parentWidget()->findChildren<QLabel*>().first()->property("role").toString(),
                QStringLiteral("cardTitle"));
     }
-    auto* show = qobject_cast<QPushButton*>(ButtonWithText(&window, QStringLiteral("Pokaż koło (X)")));
+    // Before the engine holds a key, the button names none.
+    auto* show = qobject_cast<QPushButton*>(ButtonWithText(&window, QStringLiteral("Pokaż koło")));
     QVERIFY(show != nullptr);
     QCOMPARE(show->objectName(), QStringLiteral("Primary"));
     QCOMPARE(show->minimumHeight(), 38);
@@ -135,12 +146,15 @@ class MainWindowTest : public QObject {
       QCOMPARE(CardValue(&window, QStringLiteral("Komendy głosowe"))->text(),
                QStringLiteral("wyłączony (voiceEnabled = false) · %1 fraz").arg(OverlayVoicePhraseCount()));
       QCOMPARE(CardValue(&window, QStringLiteral("Konfiguracja kół"))->text(), QStringLiteral("5 koło(a)"));
+      QCOMPARE(CardValue(&window, QStringLiteral("Aktywny plik kół"))->text(), QStringLiteral("default.json"));
       QCOMPARE(StartPreview(&window)->segmentCount(), 10);
 
       QVERIFY(OverlayActivateWheelFile(reinterpret_cast<const char16_t*>(ProgramFile("other.json").utf16())));
       QTRY_COMPARE_WITH_TIMEOUT(CardValue(&window, QStringLiteral("Konfiguracja kół"))->text(),
                                 QStringLiteral("20 koło(a)"), 5000);
       QCOMPARE(StartPreview(&window)->segmentCount(), 24);
+      QCOMPARE(CardValue(&window, QStringLiteral("Aktywny plik kół"))->text(), QStringLiteral("other.json"));
+      QCOMPARE(CardValue(&window, QStringLiteral("Aktywny plik kół"))->toolTip(), ProgramFile("other.json"));
     }
     OverlayEngineStop();
   }
@@ -233,7 +247,28 @@ class MainWindowTest : public QObject {
     QVERIFY(tray->isVisible());
     QCOMPARE(tray->toolTip(), QStringLiteral("Virelo"));
     QCOMPARE(MenuTexts(tray->contextMenu()), (QStringList{"Pokaż koło", "Pokaż okno", "—", "Zakończ"}));
+    const ConfirmationAnswer quit(true);
     QCOMPARE(RunEventLoop([&] { MenuAction(tray->contextMenu(), QStringLiteral("Zakończ"))->trigger(); }), 0);
+    QCOMPARE(quit.question(), kQuitQuestion);
+  }
+
+  void theSettingsPageEndsTheProgramOnlyWhenThePersonConfirms() {
+    MainWindow window(updates_);
+    window.show();
+    Sidebar(&window)->setCurrentRow(4);
+    QAbstractButton* end = ButtonWithText(&window, QStringLiteral("Zakończ"));
+    QVERIFY(end != nullptr);
+    const int exitCode = RunEventLoop([&] {
+      {
+        const ConfirmationAnswer stay(false);
+        end->click();
+        QCOMPARE(stay.question(), kQuitQuestion);
+      }
+      QVERIFY(window.isVisible());
+      const ConfirmationAnswer quit(true);
+      end->click();
+    });
+    QCOMPARE(exitCode, 0);
   }
 
   void closingHidesTheWindowToTheTray() {
@@ -262,12 +297,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.windowState() & Qt::WindowMinimized, Qt::WindowNoState);
   }
 
-  void withoutANotificationAreaClosingEndsTheProgram() {
+  void withoutANotificationAreaClosingIconifiesTheWindow() {
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     MainWindow window(updates_);
     window.show();
-    QCOMPARE(RunEventLoop([&] { window.close(); }), 0);
-    QVERIFY(window.isHidden());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.close());
+    QVERIFY(window.windowState() & Qt::WindowMinimized);
+    // The program goes on: nothing told the event loop to end.
+    QCOMPARE(RunEventLoop([] { QTimer::singleShot(100, qApp, [] { QApplication::exit(7); }); }), 7);
   }
 
  private:

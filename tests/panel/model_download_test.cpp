@@ -32,7 +32,8 @@ namespace {
 
 const QString kModel = QStringLiteral("vosk-model-small-pl-0.22");
 const QString kDownloadText = QStringLiteral("Pobierz model języka polskiego");
-const QString kNoModel = QStringLiteral("brak katalogu modelu języka");
+// The status while the model folder is missing names the folder it looked in.
+const QString kNoModel = QStringLiteral("brak modelu języka w ");
 
 // How the test's server answers.
 enum class Answer { Archive, NotFound, CutShort, Announces300MB, Sends201MB, Closed };

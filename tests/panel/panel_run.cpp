@@ -1,7 +1,9 @@
 #include "tests/panel/panel_run.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <memory>
@@ -35,9 +37,26 @@ MainWindow* ShownMainWindow() {
 void QuitFromTray() { QuitFromTrayOf(ShownMainWindow()); }
 
 void QuitFromTrayOf(MainWindow* window) {
+  const ConfirmationAnswer answer(true);
   for (QAction* action : TrayIcon(window)->contextMenu()->actions()) {
     if (action->text() == u"Zakończ") action->trigger();
   }
 }
+
+ConfirmationAnswer::ConfirmationAnswer(bool quit) : poll_(new QTimer) {
+  QObject::connect(poll_, &QTimer::timeout, [this, quit] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible() || box->objectName() != u"quitConfirmation") continue;
+      poll_->stop();
+      question_ = box->text();
+      ButtonWithText(box, quit ? QStringLiteral("Zakończ") : QStringLiteral("Anuluj"))->click();
+      return;
+    }
+  });
+  poll_->start(10);
+}
+
+ConfirmationAnswer::~ConfirmationAnswer() { delete poll_; }
 
 }  // namespace virelo::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -23,9 +24,26 @@ int RunPanel(std::vector<PanelStep> steps, const QString& wheelsFile = QString()
 
 // The panel's main window once it is on screen, else nothing.
 MainWindow* ShownMainWindow();
-// Ends the program as a person does: the tray menu's "Zakończ".
+// Ends the program as a person does: the tray menu's "Zakończ", then "Zakończ" in the box that
+// asks whether to.
 void QuitFromTray();
 // The same for a window that may be hidden to the tray.
 void QuitFromTrayOf(MainWindow* window);
+
+// While it lives, answers the box that asks whether the program is to end: "Zakończ" when quit,
+// else "Anuluj". Other boxes are left to whoever expects them.
+class ConfirmationAnswer {
+ public:
+  explicit ConfirmationAnswer(bool quit);
+  ~ConfirmationAnswer();
+  ConfirmationAnswer(const ConfirmationAnswer&) = delete;
+  ConfirmationAnswer& operator=(const ConfirmationAnswer&) = delete;
+  // What the box asked; empty while none was answered.
+  const QString& question() const { return question_; }
+
+ private:
+  QTimer* poll_;
+  QString question_;
+};
 
 }  // namespace virelo::test

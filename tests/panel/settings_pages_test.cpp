@@ -47,12 +47,7 @@ QCheckBox* CheckBox(QWidget* root, const char* text) {
 }
 
 // The line of the settings card that says why a change was not saved.
-QLabel* SaveNote(QWidget* page) {
-  for (QLabel* label : page->findChildren<QLabel*>()) {
-    if (label->property("role").toString() == u"warning") return label;
-  }
-  return nullptr;
-}
+QLabel* SaveNote(QWidget* page) { return page->findChild<QLabel*>(QStringLiteral("saveNote")); }
 
 QString NoteShown(QWidget* page) {
   QLabel* note = SaveNote(page);

@@ -9,16 +9,22 @@
 #include <xcb/xcb.h>
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <cstring>
 
 #include "engine/core/control_api.h"
+#include "panel/running_copy.h"
 #include "panel/single_instance.h"
 #include "tests/panel/panel_lookup.h"
 #include "tests/panel/panel_run.h"
@@ -328,7 +334,8 @@ class SingleCopyTest : public QObject {
     QCOMPARE(exitCode, 0);
     QCOMPARE(boxes, 1);
     QCOMPARE(caption, QStringLiteral("Virelo"));
-    QCOMPARE(text, QStringLiteral("Virelo już działa — sprawdź ikonę w zasobniku systemowym."));
+    // The holder does not answer, and without a notification area the box names none.
+    QCOMPARE(text, QStringLiteral("Virelo już działa, ale nie odpowiada. Spróbuj ponownie za chwilę."));
     QCOMPARE(icon, QMessageBox::Information);
     QCOMPARE(buttons, QMessageBox::Ok);
     // No theme was read, and the engine never started: it would have written its files.
@@ -339,16 +346,24 @@ class SingleCopyTest : public QObject {
 
   void theProgramRunsOnceWhileItsFirstCopyGoesOn_data() {
     QTest::addColumn<bool>("runtimeFolder");
-    QTest::newRow("with the session's runtime folder") << true;
-    QTest::newRow("without one, Qt's own taken by another user") << false;
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("with the session's runtime folder") << true << false;
+    QTest::newRow("without one, Qt's own taken by another user") << false << false;
+    QTest::newRow("given a wheels file") << true << true;
   }
   void theProgramRunsOnceWhileItsFirstCopyGoesOn() {
     QFETCH(bool, runtimeFolder);
+    QFETCH(bool, withFile);
     std::optional<NoRuntimeFolder> environment;
     if (!runtimeFolder) {
       environment.emplace();
       if (!environment->taken()) QSKIP("making folders of another user takes root");
     }
+    QTemporaryDir mine;
+    const QString wheels = mine.filePath(QStringLiteral("moje koła.json"));
+    QFile file(wheels);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(R"({"wheels":[{"actions":[{"key":"a"}]}]})") > 0);
+    file.close();
     Desktop desktop;
     QProcess first, second;
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -356,20 +371,76 @@ class SingleCopyTest : public QObject {
     QVERIFY(first.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!desktop.WindowsOf(first.processId()).isEmpty(), 20000);
 
-    second.start(Program(), {});
-    QVERIFY(second.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.WindowsOf(second.processId()).size(), 1, 20000);
-    const xcb_window_t box = desktop.WindowsOf(second.processId()).first();
-    QCOMPARE(desktop.Title(box), QStringLiteral("Virelo"));
-    desktop.Close(box);
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(Program(), withFile ? QStringList{wheels} : QStringList{});
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()),
+             withFile ? QStringLiteral("Virelo już działa — jego okno jest teraz na wierzchu, a plik %1 otwiera się w "
+                                       "edytorze kół.\n")
+                            .arg(wheels)
+                      : QStringLiteral("Virelo już działa — jego okno jest teraz na wierzchu.\n"));
+    // The editor of the first copy keeps the file it opened.
+    if (withFile) {
+      QTRY_COMPARE_WITH_TIMEOUT(QSettings(QStringLiteral("Virelo"), QStringLiteral("UI")).value("lastWheelFile").toString(),
+                                wheels, 20000);
+    }
 
     QCOMPARE(first.state(), QProcess::Running);
     QVERIFY(!desktop.WindowsOf(first.processId()).isEmpty());
     first.terminate();
     QVERIFY(first.waitForFinished(20000));
+  }
+
+  void aRunningCopyThatDoesNotAnswerIsGivenUpAfterTheWait() {
+    QTemporaryDir folder;
+    const QString path = runningCopySocketPath(folder.path());
+    QVERIFY(!askRunningCopy(path, QString(), 200));
+    // One that takes the call and says nothing.
+    QLocalServer silent;
+    QVERIFY(silent.listen(path));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!askRunningCopy(path, QStringLiteral("/a.json"), 200));
+    QVERIFY(clock.elapsed() < 5000);
+  }
+
+  void aListenerAnswersOnlyWellFormedRequests() {
+    QTemporaryDir folder;
+    const QString path = runningCopySocketPath(folder.path());
+    QStringList asked;
+    const RunningCopyListener listener(path, [&](const QString& file) { asked << file; });
+    QVERIFY(listener.listening());
+    // The listener answers on this thread's loop; a caller waits on its own thread.
+    const auto ask = [&](const QString& file) {
+      std::future<bool> answered = std::async(std::launch::async, [&] { return askRunningCopy(path, file, 5000); });
+      while (answered.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) QTest::qWait(10);
+      return answered.get();
+    };
+    const auto rawAnswer = [&](const QByteArray& request) {
+      std::future<QByteArray> answered = std::async(std::launch::async, [&] {
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        if (!socket.waitForConnected(5000)) return QByteArray("<no connection>");
+        socket.write(request);
+        socket.waitForBytesWritten(5000);
+        QByteArray answer;
+        while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(5000)) answer += socket.readAll();
+        return answer + socket.readAll();
+      });
+      while (answered.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) QTest::qWait(10);
+      return answered.get();
+    };
+    QVERIFY(ask(QString()));
+    // Any character may be in a file name; the line still ends where it should.
+    const QString odd = QStringLiteral("/tmp/a\nb %1 ż.json");
+    QVERIFY(ask(odd));
+    QTRY_COMPARE(asked, (QStringList{QString(), odd}));
+    QCOMPARE(rawAnswer("quit\n"), QByteArray());
+    QCOMPARE(rawAnswer(QByteArray(70 * 1024, 'x')), QByteArray());
+    QCOMPARE(rawAnswer("show\n"), QByteArray("ok\n"));
+    QTRY_COMPARE(asked.size(), 3);
   }
 };
 

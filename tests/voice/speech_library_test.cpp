@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/config/text.h"
 #include "engine/core/control_api.h"
 #include "engine/core/engine_state.h"
 #include "tests/support/files.h"
@@ -35,34 +36,45 @@ class SpeechLibraryTest : public VoiceRunTest {
     return status;
   }
 
+  // What the status says when the run ended at the model of the configuration folder.
+  std::u16string NoModel() const { return u"brak modelu języka w " + FromUtf8(config()) + u"/vosk-model-small-pl-0.22"; }
+
   TempFolder elsewhere_;
   TempFolder system_;
 };
 
-constexpr char16_t kNoModel[] = u"brak katalogu modelu języka";
-
 TEST_F(SpeechLibraryTest, FoundAtVoiceDllPath) {
   Place(elsewhere_.path());
   WriteConfig(",\"voiceDllPath\":\"" + elsewhere_.path() + "/libvosk.so\"");
-  EXPECT_EQ(FinalStatus(), kNoModel);
+  EXPECT_EQ(FinalStatus(), NoModel());
 }
 
 TEST_F(SpeechLibraryTest, FoundInTheProgramFolder) {
   Place(program());
-  EXPECT_EQ(FinalStatus(), kNoModel);
+  EXPECT_EQ(FinalStatus(), NoModel());
 }
 
 TEST_F(SpeechLibraryTest, FoundByTheSystemSearch) {
   Place(system_.path());
   setenv("LD_LIBRARY_PATH", system_.path().c_str(), 1);
-  EXPECT_EQ(FinalStatus(), kNoModel);
+  EXPECT_EQ(FinalStatus(), NoModel());
 }
 
 TEST_F(SpeechLibraryTest, AVoiceDllPathThatDoesNotLoadFallsThroughToTheProgramFolder) {
   WriteFile(elsewhere_.path() + "/libvosk.so", "not a library");
   Place(program());
   WriteConfig(",\"voiceDllPath\":\"" + elsewhere_.path() + "/libvosk.so\"");
-  EXPECT_EQ(FinalStatus(), kNoModel);
+  EXPECT_EQ(FinalStatus(), NoModel());
+}
+
+TEST_F(SpeechLibraryTest, AFolderThatHoldsNoModelIsNamedAsSuch) {
+  Place(program());
+  const std::string folder = config() + "/vosk-model-small-pl-0.22";
+  fs::create_directory(folder);
+  EXPECT_EQ(FinalStatus(), u"katalog " + FromUtf8(folder) + u" nie zawiera modelu");
+  // The folder as it is now: gone, it is missing again.
+  fs::remove(folder);
+  EXPECT_EQ(std::u16string(OverlayVoiceStatus()), NoModel());
 }
 
 TEST_F(VoiceRunTest, WithTheLibraryNowhereTheStatusSaysSo) {

@@ -74,7 +74,8 @@ TEST(WindowsEngineStart, FirstRunWritesTheThreeStarterFilesAndASecondEngineIsRef
 TEST(WindowsEngineRequests, ThePipeAnswersStatusAndSayAndRefusesWhatTheSocketRefuses) {
   EngineInstance engine;
   ASSERT_TRUE(engine.Started());
-  EXPECT_EQ(Ask(RequestKind::Status).rfind("wheels 1\ngaze ", 0), 0u) << Ask(RequestKind::Status);
+  EXPECT_EQ(Ask(RequestKind::Status).rfind("wheels 1\nwheels-file " + engine.folder() + "\\default.json\ngaze ", 0), 0u)
+      << Ask(RequestKind::Status);
   EXPECT_EQ(Ask(RequestKind::Text, "pokaż siatkę"), "command 5");
   EXPECT_EQ(Ask(RequestKind::Text, "nic takiego"), "no match");
   // Above the limit: closed unread; silence: closed at the client deadline; neither answered.

@@ -91,6 +91,11 @@ bool PathExists(const std::u16string& path) {
   return lstat(ToUtf8(path).c_str(), &info) == 0;
 }
 
+bool FolderExists(const std::u16string& path) {
+  struct stat info;
+  return stat(ToUtf8(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool ReadFileBytes(const std::u16string& path, size_t maxBytes, std::string& bytes) {
   const std::string name = ToUtf8(path);
   // Anything but a regular file is refused before it is opened: opening a device can do things,

@@ -86,6 +86,11 @@ bool PathExists(const std::u16string& path) {
   return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool FolderExists(const std::u16string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool ReadFileBytes(const std::u16string& path, size_t maxBytes, std::string& bytes) {
   // Only a disk file: a device or a named pipe could do things when opened or keep us waiting.
   if (!IsRegularFile(path)) return false;
