@@ -32,7 +32,7 @@ TEST_F(ActionRunnerTest, AClickStepClicksAtLeastOnceWithKeyHoldForEachHoldAndPau
   } cases[] = {{0, 1}, {-3, 1}, {1, 1}, {3, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    test::InputRecorder recorder(xvfb_.display());
+    test::InputRecorder recorder = NewRecorder();
     RunAction(Function({KeyStep(u"a", StepClick, c.value), KeyStep(u"b", StepClick)}, 0), 0);
 
     std::vector<std::string> expected;
