@@ -5,6 +5,7 @@
 #include "engine/platform/win32/wide_text.h"
 #include "tests/input/input_fixture.h"
 #include "tests/support/files.h"
+#include "tests/windows/recording_window.h"
 #include "tests/windows/wait_until.h"
 
 namespace virelo::test {
@@ -45,17 +46,9 @@ InputRecorder::~InputRecorder() {
 }
 
 void InputRecorder::Run() {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = Procedure;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"VireloTestInputRecorder";
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  RegisterClassW(&windowClass);
-  HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"input recorder", WS_POPUP, 0, 0,
-                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                windowClass.hInstance, nullptr);
+  HWND window = CreateTestWindow(L"VireloTestInputRecorder", Procedure, WS_POPUP,
+                                 {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, this);
   if (window != nullptr) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetFocus(window);
