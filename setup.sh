@@ -19,12 +19,17 @@ packages=(
   libatspi2.0-dev
   # control panel: Qt 6 Widgets, Network and Test
   qt6-base-dev
+  # control panel: unpacking the downloaded speech model
+  libarchive-dev
   # engine: microphone capture
   libpulse-dev
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libx11-dev libxi-dev libxtst-dev x11-xserver-utils openbox
   # tests: a compositing manager, to see the overlays with and without one
   xcompmgr
+  # tests: Xorg with its test input driver (whose protocol header comes with the server's dev
+  # package), for pointers with absolute axes; a tool that moves the pointer as pointer tools do
+  xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-dev xdotool
   # tests: a private sound server and Polish speech to play into it
   pulseaudio pulseaudio-utils espeak-ng
   # installing and packaging: the desktop entry's checker, the Debian package's library
@@ -32,6 +37,8 @@ packages=(
   desktop-file-utils dpkg-dev debootstrap
   # tests: accessibility buses and the applications whose controls get labels
   dbus at-spi2-core libgtk-3-dev libgtk-4-dev chromium
+  # benchmarks: a real application's labels on screen
+  gnome-calculator
   # the Windows build: the cross toolchain, GoogleTest's sources, and Wine to run its tests
   g++-mingw-w64-x86-64-posix googletest wine64
   # Windows tests: the X pointer that Wine takes for the hardware mouse

@@ -16,5 +16,9 @@ using TimerCallback = void (*)();
 // A repeating timer on the attached loop; 0 when the loop is not attached.
 unsigned StartTimer(int periodMs, TimerCallback callback);
 void StopTimer(unsigned timer);
+// A paused timer wakes the loop no more; resumed, it keeps to its schedule as if it had never
+// paused: the next tick comes at the first point of the schedule still ahead.
+void PauseTimer(unsigned timer);
+void ResumeTimer(unsigned timer);
 
 }  // namespace virelo
