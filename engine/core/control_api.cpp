@@ -9,7 +9,9 @@
 #include "engine/platform/hotkey.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
+#include "engine/voice/phrase_limit.h"
 #include "engine/voice/phrase_list.h"
+#include "engine/voice/phrase_origins.h"
 #include "engine/wheel/wheel_sleep.h"
 #include "engine/wheel/wheel_view.h"
 
@@ -34,6 +36,7 @@ bool TakeWheels(std::vector<Wheel> loaded) {
   std::erase_if(loaded, [](const Wheel& wheel) { return wheel.actions.empty(); });
   if (loaded.empty()) return false;
   EngineState& state = Engine();
+  if (!WheelsWithinPhraseLimit(loaded, state.voiceCommands)) return false;
   state.wheels = std::move(loaded);
   state.wheelView.currentWheel = 0;
   state.wheelView.hoverSegment = -1;
@@ -67,6 +70,7 @@ void OverlayEngineStop() {
   if (state.wheelView.visible) HideWheel();
   HideEngineWindow(EngineWindow::Overlay);
   state.gridVisible = false;
+  state.helpVisible = false;
   if (state.labelsVisible) {
     HideEngineWindow(EngineWindow::Overlay);
     state.labelsVisible = false;
@@ -115,6 +119,12 @@ const char16_t* OverlayGazeStatus() { return GazeStatusText(Engine().gazeStatus.
 const char16_t* OverlayVoiceStatus() { return VoiceStatusText(Engine().voiceStatus.load()); }
 
 int OverlayVoicePhraseCount() { return PhraseCount(); }
+
+const char16_t* OverlayVoicePhrases() {
+  static auto* described = new std::u16string;
+  *described = DescribePhraseOrigins();
+  return described->c_str();
+}
 
 const char16_t* OverlayConfigFolder() { return EngineConfigFolder().c_str(); }
 

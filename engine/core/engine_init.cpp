@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/config/engine_config.h"
 #include "engine/core/control_api.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/hotkey.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
+#include "engine/voice/phrase_limit.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/voice/voice_thread.h"
 #include "engine/wheel/wheel_drawing.h"
@@ -36,7 +38,10 @@ void EndWithTheDisplay() {
 
 void LoadConfiguration() {
   EngineState& state = Engine();
+  std::vector<Wheel> previousWheels = std::exchange(state.wheels, {});
+  std::vector<Action> previousCommands = std::exchange(state.voiceCommands, {});
   LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands);
+  KeepWithinPhraseLimit(state.wheels, state.voiceCommands, std::move(previousWheels), std::move(previousCommands));
   state.voiceGlobal.store(state.settings.voiceGlobal);
   state.keyHold.store(state.settings.keyHold);
   state.wheelView.currentWheel = 0;

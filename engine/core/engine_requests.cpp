@@ -16,7 +16,10 @@ namespace virelo {
 
 namespace {
 
-std::string Describe(const std::optional<PostedMessage>& posted) {
+constexpr char kHeldBack[] = "held back (wheel phrases need the wheel shown)";
+
+std::string Describe(const std::optional<PostedMessage>& posted, bool heldBack) {
+  if (heldBack) return kHeldBack;
   if (!posted) return "no match";
   switch (posted->message) {
     case WM_OVERLAY_COMMAND: return "command " + std::to_string(posted->wParam);
@@ -42,7 +45,11 @@ std::string Status() {
 std::string AnswerEngineRequest(uint32_t kind, uint32_t number, std::string_view data) {
   switch (static_cast<RequestKind>(kind)) {
     case RequestKind::ActivateFile: return std::to_string(HubActivateWheelsFile(number, data));
-    case RequestKind::Text: return Describe(DispatchRecognisedText(data));
+    case RequestKind::Text: {
+      bool heldBack = false;
+      const std::optional<PostedMessage> posted = DispatchRecognisedText(data, &heldBack);
+      return Describe(posted, heldBack);
+    }
     case RequestKind::Status: return Status();
   }
   return {};

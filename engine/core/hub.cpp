@@ -14,6 +14,7 @@
 #include "engine/platform/windows.h"
 #include "engine/pointing/element_labels.h"
 #include "engine/pointing/screen_grid.h"
+#include "engine/voice/help_overlay.h"
 #include "engine/wheel/wheel_sleep.h"
 #include "engine/wheel/wheel_view.h"
 
@@ -31,6 +32,12 @@ int NumberOf(intptr_t code, int base) {
 void DispatchCommand(intptr_t code) {
   EngineState& engine = Engine();
   WheelView& view = engine.wheelView;
+  // Any other command puts the help away before it acts.
+  if (code == CmdShowHelp) {
+    ShowHelp();
+    return;
+  }
+  HideHelp();
   switch (code) {
     case CmdShowWheel:
       if (!view.visible) ShowWheel();
@@ -112,8 +119,14 @@ void HubHandleMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
     // The choose request belongs to the wheel window; every engine message shares one queue.
     case WM_OVERLAY_WHEEL_CLICK: ChooseAtCursor(); return;
     case WM_OVERLAY_COMMAND: DispatchCommand(wParam); return;
-    case WM_OVERLAY_RUN_ACTION: RunWheelFunction(wParam, lParam); return;
-    case WM_OVERLAY_RUN_VOICE_ACTION: RunVoiceCommand(wParam); return;
+    case WM_OVERLAY_RUN_ACTION:
+      HideHelp();
+      RunWheelFunction(wParam, lParam);
+      return;
+    case WM_OVERLAY_RUN_VOICE_ACTION:
+      HideHelp();
+      RunVoiceCommand(wParam);
+      return;
     case WM_OVERLAY_WHEEL_WAKE: WakeWheelTick(); return;
   }
 }

@@ -28,6 +28,8 @@ enum OverlayCommand : int {
   CmdShowElements = 10,
   CmdHideElements = 11,
   CmdShowPageElements = 12,
+  CmdShowHelp = 13,
+  CmdHideHelp = 14,
   CmdNumberBase = 100,
   CmdDoubleClickElementBase = 300,
   CmdRightClickElementBase = 500,

@@ -104,7 +104,8 @@ TEST(StatusTexts, EveryValueHasAText) {
       {4, u"aktywny", u"brak mikrofonu"},
       {5, u"błąd inicjalizacji", u"aktywny"},
       {6, u"błąd inicjalizacji", u"błąd inicjalizacji"},
-      {7, u"błąd inicjalizacji", u"błąd inicjalizacji"},
+      {7, u"błąd inicjalizacji", u"błąd biblioteki rozpoznawania mowy"},
+      {8, u"błąd inicjalizacji", u"błąd inicjalizacji"},
       {-1, u"błąd inicjalizacji", u"błąd inicjalizacji"},
   };
   for (const auto& c : cases) {

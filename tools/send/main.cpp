@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) text += " " + arguments[i];
     if (const int failed = Send(virelo::RequestKind::Text, 0, text, answer)) return failed;
     std::printf("%s\n", answer.c_str());
-    return answer == "no match" ? 1 : 0;
+    // Nothing was done: no phrase matched, or a wheel function waits for its wheel.
+    return answer == "no match" || answer.starts_with("held back") ? 1 : 0;
   }
   if (command == "status" && argc == 2) {
     if (const int failed = Send(virelo::RequestKind::Status, 0, {}, answer)) return failed;
