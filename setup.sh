@@ -41,6 +41,8 @@ packages=(
   gnome-calculator
   # the Windows build: the cross toolchain, GoogleTest's sources, and Wine to run its tests
   g++-mingw-w64-x86-64-posix googletest wine64
+  # Windows tests: the X pointer that Wine takes for the hardware mouse
+  xdotool
 )
 
 install_packages() {

@@ -16,7 +16,7 @@
 namespace virelo {
 namespace {
 
-constexpr xcb_keysym_t kKeysymA = 0x61;
+constexpr uint32_t kKeysymA = 0x61;
 
 class HubMessagesTest : public test::InputTest {
  protected:

@@ -33,7 +33,7 @@ TEST_F(ActionRunnerTest, AClickStepClicksAtLeastOnceWithKeyHoldForEachHoldAndPau
   } cases[] = {{0, 1}, {-3, 1}, {1, 1}, {3, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    test::InputRecorder recorder(xvfb_.display());
+    test::InputRecorder recorder = NewRecorder();
     RunAction(Function({KeyStep(u"a", StepClick, c.value), KeyStep(u"b", StepClick)}, 0), 0);
 
     std::vector<std::string> expected;
@@ -116,10 +116,13 @@ TEST_F(ActionRunnerTest, ARunReadsKeyHoldAsItGoes) {
 }
 
 TEST_F(ActionRunnerTest, PastTheCapANewRunIsRefusedWithOneWarningAndPressesNothing) {
-  // Each run holds a key of its own, so that every release counts; none of them repeats.
+  // Each run holds a key of its own, so that every release counts; none of them repeats (the X
+  // server repeats held keys, Windows repeats no injected one).
+#ifndef _WIN32
   const uint32_t repeatOff = XCB_AUTO_REPEAT_MODE_OFF;
   xcb_change_keyboard_control(client_.connection(), XCB_KB_AUTO_REPEAT_MODE, &repeatOff);
   xcb_flush(client_.connection());
+#endif
   std::vector<std::string> pressed;
   for (int i = 0; i < kMaxLiveActionRuns; ++i) {
     const char16_t key[] = {static_cast<char16_t>(u'a' + i), 0};

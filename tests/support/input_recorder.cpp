@@ -13,18 +13,6 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-std::string Describe(const SeenInput& input) {
-  const bool press = input.kind == SeenInput::KeyPress || input.kind == SeenInput::ButtonPress;
-  const bool key = input.kind == SeenInput::KeyPress || input.kind == SeenInput::KeyRelease;
-  return std::string(press ? "+" : "-") + (key ? "k" : "b") + std::to_string(input.detail);
-}
-
-std::vector<std::string> Describe(const std::vector<SeenInput>& inputs) {
-  std::vector<std::string> lines;
-  for (const SeenInput& input : inputs) lines.push_back(Describe(input));
-  return lines;
-}
-
 InputRecorder::InputRecorder(const std::string& display) : held_(ConnectToDisplay(display.c_str())) {
   if (!held_) throw std::runtime_error("cannot connect to " + display);
   connection_ = held_.get();

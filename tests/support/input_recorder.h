@@ -7,20 +7,9 @@
 #include <vector>
 
 #include "engine/platform/x11/x_holders.h"
+#include "tests/support/seen_input.h"
 
 namespace virelo::test {
-
-struct SeenInput {
-  enum Kind { KeyPress, KeyRelease, ButtonPress, ButtonRelease };
-  Kind kind;
-  uint8_t detail;  // the keycode, or the button after the pointer mapping
-  int x, y;        // where the pointer was, on the root window
-  uint32_t time;   // server time in milliseconds
-};
-
-// "+k38" for a press of keycode 38, "-b1" for a release of button 1.
-std::string Describe(const SeenInput& input);
-std::vector<std::string> Describe(const std::vector<SeenInput>& inputs);
 
 // Another program on the desktop, as synthetic input reaches it: a window of its own covers the
 // screen and holds the focus, and every key and button event it receives is kept in order.

@@ -1,6 +1,5 @@
 #include "engine/voice/dispatch.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +15,7 @@
 #include "engine/platform/event_loop.h"
 #include "engine/voice/grammar.h"
 #include "engine/voice/phrase_list.h"
+#include "tests/support/posted_messages.h"
 #include "tests/voice/vocabulary_fixture.h"
 
 namespace virelo {
@@ -37,8 +37,7 @@ std::vector<Message> received;
 void Record(uint32_t message, intptr_t wParam, intptr_t lParam) { received.push_back({message, wParam, lParam}); }
 
 std::vector<Message> Delivered() {
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
+  test::DeliverPostedMessages();
   return std::exchange(received, {});
 }
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 
 #include "engine/config/text.h"
@@ -31,21 +30,6 @@ bool Launch(const std::string& commandLine, const std::string& folder, PROCESS_I
 }
 
 }  // namespace
-
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
-  while (!condition()) {
-    if (GetTickCount64() > end) return false;
-    // The test's own windows keep receiving their messages meanwhile.
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    Sleep(20);
-  }
-  return true;
-}
 
 std::string ProgramFolder() { return VIRELO_WINDOWS_PROGRAM_FOLDER; }
 

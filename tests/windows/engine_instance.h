@@ -2,10 +2,11 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
+
+#include "tests/windows/wait_until.h"
 
 namespace virelo::test {
 
@@ -32,7 +33,5 @@ class EngineInstance {
 
 // The folder of the running test program, where the build puts the program folder's path.
 std::string ProgramFolder();
-// Polls condition every 20 ms for at most timeoutMs, dispatching the thread's window messages.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 }  // namespace virelo::test

@@ -1,20 +1,25 @@
 #include "tests/windows/recording_window.h"
 
-#include "tests/windows/engine_instance.h"
+#include "tests/windows/wait_until.h"
 
 namespace virelo::test {
 
-RecordingWindow::RecordingWindow() {
+HWND CreateTestWindow(const wchar_t* className, WNDPROC procedure, DWORD style, RECT place, void* owner) {
   WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = Procedure;
+  windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"VireloTestRecorder";
+  windowClass.lpszClassName = className;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   RegisterClassW(&windowClass);
-  window_ = CreateWindowExW(0, windowClass.lpszClassName, L"recorder", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400,
-                            300, nullptr, nullptr, windowClass.hInstance, nullptr);
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  HWND window = CreateWindowExW(0, className, className, style, place.left, place.top, place.right - place.left,
+                                place.bottom - place.top, nullptr, nullptr, windowClass.hInstance, nullptr);
+  if (window != nullptr) SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+  return window;
 }
+
+RecordingWindow::RecordingWindow()
+    : window_(CreateTestWindow(L"VireloTestRecorder", Procedure, WS_OVERLAPPEDWINDOW | WS_VISIBLE, {40, 40, 440, 340},
+                               this)) {}
 
 RecordingWindow::~RecordingWindow() {
   if (window_ != nullptr) DestroyWindow(window_);

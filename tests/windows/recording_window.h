@@ -26,6 +26,8 @@ class RecordingWindow {
   std::vector<std::string> events_;
 };
 
+// A top-level window of a class of its own, with owner in its user data.
+HWND CreateTestWindow(const wchar_t* className, WNDPROC procedure, DWORD style, RECT place, void* owner);
 // A press and release of a virtual key through the system's input queue.
 void PressKey(WORD virtualKey);
 

@@ -12,4 +12,9 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; WINEPREFIX=$build/wine-prefix /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 read -r -t 10 -u "$display_fd" number
 export DISPLAY=:$number
+# One Wine server and its background programs (services, the desktop) for the whole run. Started
+# by a test's first Wine program instead, they would keep that test's output open, and the test
+# running, until they lingered out after its end.
+WINEPREFIX=$build/wine-prefix /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+"$here/wine-run.sh" cmd.exe /c exit </dev/null >/dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure "$@"

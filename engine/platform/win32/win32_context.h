@@ -57,5 +57,7 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, L
 bool HandleRequestMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 // Physical mouse input while the pointer is held (WM_INPUT).
 void HandleRawInput(LPARAM lParam);
+// Whether a raw input packet is relative motion of a physical mouse, and by how much.
+bool PhysicalMouseMotion(const RAWINPUT& input, int& dx, int& dy);
 
 }  // namespace virelo
