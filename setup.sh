@@ -24,6 +24,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libx11-dev libxi-dev libxtst-dev x11-xserver-utils openbox
   # tests: a compositing manager, to see the overlays with and without one
   xcompmgr
+  # benchmarks: keynav, the grid the screen grid is measured against
+  keynav
   # tests: a private sound server and Polish speech to play into it
   pulseaudio pulseaudio-utils espeak-ng
   # installing and packaging: the desktop entry's checker, the Debian package's library
