@@ -79,7 +79,7 @@ inline std::vector<uint32_t> RowOfColour(xcb_connection_t* connection, int y, in
   return ScreenRow(connection, y, width);
 }
 
-// Reads the row again and again until it differs from before (or, with differs false, until it is
+// Reads the row every 0.2 ms until it differs from before (or, with differs false, until it is
 // like before again); the milliseconds from start, or a negative number after five seconds.
 inline double MillisUntilRow(xcb_connection_t* connection, int y, const std::vector<uint32_t>& before, bool differs,
                              std::chrono::steady_clock::time_point start) {
@@ -89,6 +89,9 @@ inline double MillisUntilRow(xcb_connection_t* connection, int y, const std::vec
     if (!row.empty() && (row != before) == differs) {
       return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
+    // The server composites windows of another depth onto the screen when it has nothing else
+    // to do; a watcher that never lets it rest would hold that back.
+    usleep(200);
   }
   return -1;
 }

@@ -14,6 +14,7 @@
 #include "engine/platform/hotkey.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
+#include "engine/pointing/screen_grid.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/voice/voice_thread.h"
 #include "engine/wheel/wheel_drawing.h"
@@ -28,6 +29,16 @@ void EndWithTheDisplay() {
   std::fputs("Virelo: połączenie z ekranem (serwerem X) zostało zerwane.\n", stderr);
   OverlayEngineStop();
   std::exit(1);
+}
+
+// Fonts, text layouts, the wheel's pieces and the first grid are made in advance, once whoever
+// started the engine has had time to show its own window: the first wheel or grid then shows at
+// once, and the start itself waits for none of it.
+constexpr int kWarmUpDelayMs = 300;
+
+void WarmUp() {
+  if (!Engine().wheelView.visible) WarmWheelDrawing();
+  PrepareGrid();
 }
 
 }  // namespace
@@ -89,7 +100,7 @@ bool EngineInit() {
     ShowWarning(u"Virelo", u"Nie udało się zarejestrować globalnego skrótu '" + state.settings.toggleKey +
                                u"'.\nByć może inny program już go używa.");
   }
-  WarmWheelDrawing();
+  RunOnceAfter(kWarmUpDelayMs, WarmUp);
 
   if (state.settings.gazeEnabled) {
     StartGazeThread();

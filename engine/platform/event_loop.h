@@ -16,5 +16,7 @@ using TimerCallback = void (*)();
 // A repeating timer on the attached loop; 0 when the loop is not attached.
 unsigned StartTimer(int periodMs, TimerCallback callback);
 void StopTimer(unsigned timer);
+// Calls callback once, delayMs after now, on the attached loop; nothing when it is not attached.
+void RunOnceAfter(int delayMs, TimerCallback callback);
 
 }  // namespace virelo

@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 
@@ -102,6 +103,21 @@ unsigned StartTimer(int periodMs, TimerCallback callback) {
   const unsigned id = g_source_attach(source, context);
   g_source_unref(source);
   return id;
+}
+
+void RunOnceAfter(int delayMs, TimerCallback callback) {
+  GMainContext* context = X().loop.context;
+  if (context == nullptr) return;
+  GSource* source = g_timeout_source_new(static_cast<guint>(std::max(0, delayMs)));
+  g_source_set_callback(
+      source,
+      [](gpointer data) {
+        reinterpret_cast<TimerCallback>(data)();
+        return G_SOURCE_REMOVE;
+      },
+      reinterpret_cast<gpointer>(callback), nullptr);
+  g_source_attach(source, context);
+  g_source_unref(source);
 }
 
 void StopTimer(unsigned timer) {

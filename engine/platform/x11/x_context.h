@@ -17,6 +17,7 @@
 #include "engine/platform/pointer_hold.h"
 #include "engine/platform/windows.h"
 #include "engine/platform/x11/keycodes_x11.h"
+#include "engine/platform/x11/server_pictures.h"
 #include "engine/platform/x11/x_holders.h"
 
 namespace virelo {
@@ -72,6 +73,7 @@ struct EngineWindowState {
   xcb_window_t id = XCB_WINDOW_NONE;
   bool mapped = false;
   PixelBuffer pixels;
+  ServerPictures pictures;
 };
 
 // The second connection, which holds the physical pointers: the server withholds core pointer
