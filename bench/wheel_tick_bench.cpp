@@ -168,7 +168,7 @@ void BM_TickPeriodUnderMotionWhilePaging(benchmark::State& state) {
     }
   };
   auto previous = waitForTick();
-  std::vector<double> periods, works;
+  std::vector<double> periods, works, pageWorks;
   int ticks = 0;
   for (auto _ : state) {
     work = 0;
@@ -181,6 +181,7 @@ void BM_TickPeriodUnderMotionWhilePaging(benchmark::State& state) {
     const double period = std::chrono::duration<double>(tick - previous).count();
     periods.push_back(period);
     works.push_back(work);
+    if (ticks % 10 == 0) pageWorks.push_back(work);
     state.SetIterationTime(period);
     previous = tick;
   }
@@ -192,6 +193,8 @@ void BM_TickPeriodUnderMotionWhilePaging(benchmark::State& state) {
   state.counters["longest_ms"] = periods.back() * 1000;
   state.counters["longest_tick_work_ms"] = works.back() * 1000;
   state.counters["median_tick_work_ms"] = works[works.size() / 2] * 1000;
+  std::sort(pageWorks.begin(), pageWorks.end());
+  state.counters["median_page_turn_ms"] = pageWorks[pageWorks.size() / 2] * 1000;
 }
 BENCHMARK(BM_TickPeriodUnderMotionWhilePaging)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 
