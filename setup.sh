@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Virelo needs (only those missing) and builds it.
 #   ./setup.sh       the program folder build/bin
-#   ./setup.sh test  also the sanitizer build (build-asan) and the fuzz targets (build-fuzz)
+#   ./setup.sh test  also the sanitizer build (build-asan), the fuzz targets (build-fuzz) and the
+#                    Windows build (build-windows, cross-built, its tests run under Wine)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,6 +34,8 @@ packages=(
   desktop-file-utils dpkg-dev debootstrap
   # tests: accessibility buses and the applications whose controls get labels
   dbus at-spi2-core libgtk-3-dev libgtk-4-dev chromium
+  # the Windows build: the cross toolchain, GoogleTest's sources, and Wine to run its tests
+  g++-mingw-w64-x86-64-posix googletest wine64
 )
 
 install_packages() {
@@ -95,4 +98,5 @@ build build
 if [ "${1:-}" = test ]; then
   build build-asan -DVIRELO_SANITIZE=ON
   build build-fuzz -DVIRELO_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 fi

@@ -50,10 +50,6 @@ bool GazeFunctions::Complete() const {
          waitForCallbacks && deviceProcessCallbacks;
 }
 
-std::vector<std::u16string> DefaultGazeFolders() {
-  return {u"/opt/tobii", u"/opt/Tobii", u"/usr/lib/tobii", u"/usr/local/lib/tobii", u"/usr/lib/x86_64-linux-gnu/tobii"};
-}
-
 void FindFilesRecursive(const std::u16string& folder, const std::u16string& fileName, int depth, uint32_t owner,
                         std::vector<std::u16string>& results) {
   if (!FolderIsProtected(folder, owner)) return;
@@ -69,11 +65,11 @@ void FindFilesRecursive(const std::u16string& folder, const std::u16string& file
 std::optional<GazeLibrary> LocateGazeLibrary(const GazeLibrarySearch& search) {
   std::optional<GazeLibrary> firstLoaded, found;
   if (!search.explicitPath.empty() && TryCandidate(search.explicitPath, firstLoaded, found)) return found;
-  if (TryCandidate(JoinPath(search.programFolder, kGazeLibraryName), firstLoaded, found)) return found;
-  if (TryCandidate(kGazeLibraryName, firstLoaded, found)) return found;
+  if (TryCandidate(JoinPath(search.programFolder, GazeLibraryFileName()), firstLoaded, found)) return found;
+  if (TryCandidate(GazeLibraryFileName(), firstLoaded, found)) return found;
   std::vector<std::u16string> candidates;
   for (const std::u16string& folder : search.fixedFolders) {
-    FindFilesRecursive(folder, kGazeLibraryName, kFixedFolderDepth, search.fixedFolderOwner, candidates);
+    FindFilesRecursive(folder, GazeLibraryFileName(), kFixedFolderDepth, search.fixedFolderOwner, candidates);
   }
   for (const std::u16string& path : candidates) {
     if (TryCandidate(path, firstLoaded, found)) return found;

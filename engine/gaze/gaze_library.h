@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "engine/platform/dynamic_library.h"
+#include "engine/platform/system_facts.h"
 
 namespace virelo {
-
-inline constexpr char16_t kGazeLibraryName[] = u"libtobii_stream_engine.so";
 
 // The tracker library's functions, by the vendor's C interface. Handles are opaque; results are
 // the vendor's error codes, 0 for success.
@@ -38,15 +37,12 @@ struct GazeLibrary {
   GazeFunctions functions;
 };
 
-// Where vendors install the library on Linux, in the order searched.
-std::vector<std::u16string> DefaultGazeFolders();
-
 // Where the library is looked for. The fixed folders are those a vendor installs into; tests
 // hand their own tree here.
 struct GazeLibrarySearch {
   std::u16string explicitPath;  // gazeDllPath, may be empty
   std::u16string programFolder;
-  std::vector<std::u16string> fixedFolders = DefaultGazeFolders();
+  std::vector<std::u16string> fixedFolders = GazeVendorFolders();
   // Loading runs the library's code: folders of the fixed list count only when this user owns
   // them and nobody else may write there.
   uint32_t fixedFolderOwner = 0;

@@ -92,17 +92,23 @@ TEST(ParseJsonDocument, LooseNumbers) {
 }
 
 TEST(ParseJsonDocument, NumbersDoNotDependOnTheProcessLocale) {
+#ifdef _WIN32
+  ASSERT_NE(std::setlocale(LC_ALL, "Polish_Poland.1250"), nullptr);
+#else
   // A Polish locale, with its decimal comma, compiled for this test alone.
   test::TempFolder locales;
   const std::string compile = "localedef -i pl_PL -f UTF-8 " + locales.path() + "/pl_PL.UTF-8 2>/dev/null";
   ASSERT_EQ(std::system(compile.c_str()), 0) << "localedef and the locales package are needed";
   setenv("LOCPATH", locales.path().c_str(), 1);
   ASSERT_NE(std::setlocale(LC_ALL, "pl_PL.UTF-8"), nullptr);
+#endif
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   JsonValue value;
   const bool parsed = ParseJsonDocument(u"[0.5, 1,5]", value);
   std::setlocale(LC_ALL, "C");
+#ifndef _WIN32
   unsetenv("LOCPATH");
+#endif
   ASSERT_TRUE(parsed);
   ASSERT_EQ(value.items().size(), 3u);
   EXPECT_EQ(value.items()[0].number(), 0.5);

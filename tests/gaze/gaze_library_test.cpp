@@ -188,10 +188,10 @@ TEST_F(LocateTest, FixedFoldersOfAnotherOwnerAreNotLoadedFrom) {
 }
 
 TEST(GazeFolders, TheVendorsLinuxFoldersInOrder) {
-  EXPECT_EQ(Utf8(DefaultGazeFolders()),
+  EXPECT_EQ(Utf8(GazeVendorFolders()),
             (std::vector<std::string>{"/opt/tobii", "/opt/Tobii", "/usr/lib/tobii", "/usr/local/lib/tobii",
                                       "/usr/lib/x86_64-linux-gnu/tobii"}));
-  EXPECT_EQ(GazeLibrarySearch{}.fixedFolders, DefaultGazeFolders());
+  EXPECT_EQ(GazeLibrarySearch{}.fixedFolders, GazeVendorFolders());
   EXPECT_EQ(GazeLibrarySearch{}.fixedFolderOwner, 0u);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/config/wheels_file.h"
 #include "engine/core/engine_state.h"
 #include "engine/input/action_runner.h"
+#include "engine/platform/program_arguments.h"
 #include "engine/pointing/screen_grid.h"
 #include "engine/voice/grammar.h"
 #include "engine/voice/phrase_list.h"
@@ -145,6 +146,13 @@ std::optional<int> InspectGrid(int count, char** arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The arguments in UTF-8, also where the system hands them over in another encoding.
+  std::vector<std::string> arguments = virelo::ProgramArguments(argc, argv);
+  std::vector<char*> utf8;
+  for (std::string& argument : arguments) utf8.push_back(argument.data());
+  utf8.push_back(nullptr);
+  argc = static_cast<int>(arguments.size());
+  argv = utf8.data();
   if (argc == 3 && std::strcmp(argv[1], "json") == 0) return InspectJson(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "key") == 0) return InspectKey(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "wheels") == 0) return InspectWheels(argv[2]);

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/config/text.h"
+#include "engine/platform/program_arguments.h"
 #include "engine/platform/request_socket.h"
 
 namespace {
@@ -23,10 +25,11 @@ int Usage() {
 }
 
 // The file's path as the hand-over carries it: absolute, in UTF-16LE.
-std::string HandOverPath(const char* file) {
+std::string HandOverPath(const std::string& file) {
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-  const std::u16string path = virelo::FromUtf8(error ? std::string(file) : absolute.string());
+  const std::filesystem::path absolute = std::filesystem::absolute(std::u8string(file.begin(), file.end()), error);
+  const std::u8string absoluteText = absolute.u8string();
+  const std::u16string path = virelo::FromUtf8(error ? file : std::string(absoluteText.begin(), absoluteText.end()));
   std::string bytes;
   for (const char16_t unit : path) {
     bytes += static_cast<char>(unit & 0xFF);
@@ -48,17 +51,19 @@ int Send(virelo::RequestKind kind, uint32_t number, const std::string& data, std
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments = virelo::ProgramArguments(argc, argv);
+  argc = static_cast<int>(arguments.size());
   if (argc < 2) return Usage();
-  const std::string command = argv[1];
+  const std::string& command = arguments[1];
   std::string answer;
   if (command == "activate" && argc == 3) {
-    if (const int failed = Send(virelo::RequestKind::ActivateFile, 1, HandOverPath(argv[2]), answer)) return failed;
+    if (const int failed = Send(virelo::RequestKind::ActivateFile, 1, HandOverPath(arguments[2]), answer)) return failed;
     std::printf("%s\n", answer.c_str());
     return answer == "1" ? 0 : 1;
   }
   if (command == "say" && argc >= 3) {
-    std::string text = argv[2];
-    for (int i = 3; i < argc; ++i) text += std::string(" ") + argv[i];
+    std::string text = arguments[2];
+    for (int i = 3; i < argc; ++i) text += " " + arguments[i];
     if (const int failed = Send(virelo::RequestKind::Text, 0, text, answer)) return failed;
     std::printf("%s\n", answer.c_str());
     return answer == "no match" ? 1 : 0;

@@ -1,10 +1,10 @@
-#include "engine/platform/x11/cairo_canvas.h"
+#include "engine/platform/cairo/cairo_canvas.h"
 
 #include <algorithm>
 #include <numbers>
 
-#include "engine/platform/x11/cairo_groups.h"
-#include "engine/platform/x11/pango_text.h"
+#include "engine/platform/cairo/cairo_groups.h"
+#include "engine/platform/cairo/pango_text.h"
 
 namespace virelo {
 

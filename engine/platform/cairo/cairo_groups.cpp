@@ -1,11 +1,11 @@
-#include "engine/platform/x11/cairo_groups.h"
+#include "engine/platform/cairo/cairo_groups.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 
-#include "engine/platform/x11/cairo_canvas.h"
+#include "engine/platform/cairo/cairo_canvas.h"
 
 namespace virelo {
 

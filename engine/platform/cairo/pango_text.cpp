@@ -1,4 +1,4 @@
-#include "engine/platform/x11/pango_text.h"
+#include "engine/platform/cairo/pango_text.h"
 
 #include <pango/pangocairo.h>
 

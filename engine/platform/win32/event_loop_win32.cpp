@@ -1,0 +1,65 @@
+#include "engine/platform/event_loop.h"
+
+#include "engine/platform/win32/win32_context.h"
+
+namespace virelo {
+
+namespace {
+
+void CALLBACK DeliverTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  const auto found = W().timers.find(id);
+  if (found != W().timers.end()) found->second();
+}
+
+void CALLBACK DeliverOnce(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  const auto found = W().onceTimers.find(id);
+  if (found == W().onceTimers.end()) return;
+  const TimerCallback callback = found->second;
+  W().onceTimers.erase(found);
+  callback();
+}
+
+}  // namespace
+
+Win32Context& W() {
+  // Reached by detached threads (PostToMain); never destroyed.
+  static auto* context = new Win32Context;
+  return *context;
+}
+
+bool AttachEventLoop(MessageHandler handler) {
+  W().messageHandler = handler;
+  return CreateMainWindow() != nullptr;
+}
+
+void PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
+  const HWND main = WindowHandle(EngineWindow::Main);
+  if (main == nullptr || message < kFirstEngineMessage || message > kLastEngineMessage) return;
+  // The queue keeps posting order; the receiver owns a heap object in lParam.
+  PostMessageW(main, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+}
+
+unsigned StartTimer(int periodMs, TimerCallback callback) {
+  const HWND main = WindowHandle(EngineWindow::Main);
+  if (main == nullptr || periodMs <= 0) return 0;
+  const UINT_PTR id = ++W().lastTimer;
+  if (SetTimer(main, id, static_cast<UINT>(periodMs), DeliverTimer) == 0) return 0;
+  W().timers[id] = callback;
+  return static_cast<unsigned>(id);
+}
+
+void RunOnceAfter(int delayMs, TimerCallback callback) {
+  const HWND main = WindowHandle(EngineWindow::Main);
+  if (main == nullptr) return;
+  const UINT_PTR id = ++W().lastTimer;
+  if (SetTimer(main, id, static_cast<UINT>(delayMs > 0 ? delayMs : 0), DeliverOnce) != 0) W().onceTimers[id] = callback;
+}
+
+void StopTimer(unsigned timer) {
+  if (timer == 0) return;
+  KillTimer(WindowHandle(EngineWindow::Main), timer);
+  W().timers.erase(timer);
+}
+
+}  // namespace virelo
