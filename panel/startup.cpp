@@ -11,6 +11,7 @@
 #include "panel/engine_warning.h"
 #include "panel/event_loop_check.h"
 #include "panel/file_reading.h"
+#include "panel/first_frame.h"
 #include "panel/main_window.h"
 #include "panel/product.h"
 #include "panel/program_folder.h"
@@ -22,6 +23,13 @@
 #include "panel/wayland_note.h"
 
 namespace virelo {
+
+namespace {
+
+// Longer than any first frame; a window that is never exposed (minimised, say) waits no longer.
+constexpr int kFirstFrameDeadlineMs = 1000;
+
+}  // namespace
 
 QString wheelsFileArgument(const QStringList& arguments) {
   return arguments.size() > 1 ? QFileInfo(arguments[1]).absoluteFilePath() : QString();
@@ -64,9 +72,13 @@ int runPanel(QApplication& app, const QString& wheelsFile) {
   OverlayEngineStart();
 
   UpdateChecker updates;
-  MainWindow window(updates);
+  MainWindow window(updates, MainWindow::Pages::Later);
   if (!wheelsFile.isEmpty()) window.openInEditor(wheelsFile);
   window.show();
+  // The first frame shows the Start page; the pages not seen yet are built after it, before the
+  // event loop runs, so that nothing finds the window without them.
+  waitForFirstFrame(&window, kFirstFrameDeadlineMs);
+  window.buildRemainingPages();
   showWaylandNoteOnce(&window);
   updates.setFeedAddress(updateFeedAddress());
   updates.setAppDetails(kProductName, kProductName, kProductVersion);
