@@ -32,6 +32,7 @@
 #include "engine/platform/request_socket.h"
 #include "engine/platform/window_pixels.h"
 #include "engine/platform/windows.h"
+#include "engine/platform/x11/x_context.h"
 #include "engine/pointing/screen_grid.h"
 #include "tests/support/compositing_manager.h"
 #include "tests/support/files.h"
@@ -85,18 +86,36 @@ std::string SizeName(const benchmark::State& state) {
   return std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
 }
 
-// The grid drawn and pushed, and the server done reading the picture; level 1 and 2 in turn, so
-// every frame is drawn anew.
+// The grid drawn and pushed, and the server done reading the picture; level 1 and 2 in turn, each
+// frame in a colour of its own, so that every frame is drawn anew and nothing kept helps.
 void BM_DrawGridAndPush(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   int frame = 0;
   Measure(state, "grid " + SizeName(state), [&] {
     virelo::EngineState& engine = virelo::Engine();
     engine.gridRect = {0, 0, width, height};
-    engine.gridLevel = 1 + frame++ % 2;
+    engine.gridLevel = 1 + frame % 2;
+    engine.settings.segmentColor = 0xDB9834u + static_cast<uint32_t>(frame++);
     const Clock::time_point start = Clock::now();
     virelo::DrawGrid();
     virelo::AcquireWindowPixels(virelo::EngineWindow::Overlay, width, height);
+    return Since(start);
+  });
+}
+
+// A grid shown again, as the grid of the last show or the one drawn in advance is: hidden, then
+// shown from its kept picture, until the server has handled it.
+void BM_ShowKeptGrid(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  virelo::EngineState& engine = virelo::Engine();
+  engine.settings.segmentColor = 0xDB9834u;
+  Measure(state, "kept " + SizeName(state), [&] {
+    engine.gridRect = {0, 0, width, height};
+    engine.gridLevel = 1;
+    virelo::HideEngineWindow(virelo::EngineWindow::Overlay);
+    const Clock::time_point start = Clock::now();
+    virelo::DrawGrid();
+    virelo::WaitForServer(virelo::X().connection.get());
     return Since(start);
   });
 }
@@ -256,6 +275,7 @@ void BM_GridPixelsAgainstKeynav(benchmark::State& state) {
 
 BENCHMARK(BM_PushOnly)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawGridAndPush)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowKeptGrid)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SayToGridMapped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridPixelsAgainstKeynav)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -268,6 +288,9 @@ int main(int argc, char** argv) {
     if (!medians.contains(grid) || !medians.contains(push)) continue;
     std::printf("%s: median grid drawn and pushed %.1f us, push alone %.1f us, ratio %.2f\n", size, medians[grid],
                 medians[push], medians[grid] / medians[push]);
+    if (medians.contains(std::string("kept ") + size)) {
+      std::printf("%s: median kept grid shown again %.1f us\n", size, medians[std::string("kept ") + size]);
+    }
   }
   if (medians.contains("say")) std::printf("say request to grid mapped: median %.1f us\n", medians["say"]);
   for (const char* desktop : {"without a compositor", "with xcompmgr"}) {

@@ -21,10 +21,11 @@ void ShowOverlayPicture(const ScreenRect& area, std::string_view key,
   const int width = area.right - area.left, height = area.bottom - area.top;
   if (width < 1 || height < 1) return;
   // The window has no background and keeps no pixels through a change of size, so it takes its
-  // place first; picture and shape follow in the same batch of requests, before the map of a
-  // hidden window, whose first frame is then the finished picture.
+  // place first; picture and shape follow, before the map of a hidden window, whose first frame
+  // is then the finished picture, and all of it shows at once.
   const bool kept = !key.empty() && KeepsWindowPixels(EngineWindow::Overlay, key, width, height);
   if (!kept && !Draw(width, height, draw)) return;
+  BeginWindowChanges();
   MoveEngineWindow(EngineWindow::Overlay, area.left, area.top, width, height);
   if (kept) {
     PresentKeptWindowPixels(EngineWindow::Overlay, key, width, height);
@@ -32,6 +33,7 @@ void ShowOverlayPicture(const ScreenRect& area, std::string_view key,
     PresentWindowPixels(EngineWindow::Overlay, key);
   }
   ShowEngineWindow(EngineWindow::Overlay);
+  EndWindowChanges();
 }
 
 void PrepareOverlayPicture(const ScreenRect& area, std::string_view key,

@@ -19,7 +19,9 @@ struct ServerPicture {
   std::string key;  // empty: dropped once another picture is shown
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> drawn;  // premultiplied, for making the pixmap again in the other form
+  // Premultiplied, for making the pixmap again in the other form; a picture kept under no key
+  // has it only in the window's drawn memory, while that still holds it.
+  std::vector<uint32_t> drawn;
   xcb_pixmap_t pixmap = XCB_PIXMAP_NONE;
   bool forCompositing = false;  // the pixmap holds drawn as it is, not the opaque cut of it
   std::vector<xcb_rectangle_t> shape;  // of the opaque cut
@@ -33,7 +35,12 @@ struct ServerPictures {
   std::vector<ServerPicture> pictures;
   uint64_t shownSerial = 0;  // the picture the window shows
   uint64_t shapeSerial = 0;  // the picture whose shape the window has; 0 for none
+  uint64_t drawnSerial = 0;  // the picture the window's drawn memory holds; 0 for none
   uint64_t nextSerial = 1;
+  // The pixmap of a picture no longer shown, for the next picture of its size.
+  xcb_pixmap_t sparePixmap = XCB_PIXMAP_NONE;
+  int spareWidth = 0;
+  int spareHeight = 0;
 };
 
 // The window's drawn picture becomes a server picture, kept under key when key is not empty; with

@@ -21,12 +21,32 @@ void FreePixmap(ServerPicture& picture) {
   picture.pixmap = XCB_PIXMAP_NONE;
 }
 
+// A new pixmap of that size costs the server fresh memory to fill; the spare one is used first.
+void KeepSpare(ServerPictures& pictures, ServerPicture& picture) {
+  if (pictures.sparePixmap != XCB_PIXMAP_NONE) xcb_free_pixmap(X().connection.get(), pictures.sparePixmap);
+  pictures.sparePixmap = picture.pixmap;
+  pictures.spareWidth = picture.width;
+  pictures.spareHeight = picture.height;
+  picture.pixmap = XCB_PIXMAP_NONE;
+}
+
+void TakeSpare(ServerPictures& pictures, ServerPicture& picture) {
+  if (pictures.sparePixmap == XCB_PIXMAP_NONE || pictures.spareWidth != picture.width ||
+      pictures.spareHeight != picture.height) {
+    return;
+  }
+  picture.pixmap = pictures.sparePixmap;
+  pictures.sparePixmap = XCB_PIXMAP_NONE;
+}
+
 // Fills the picture's pixmap in the form the desktop needs now: the drawn picture where a
 // compositing manager blends it, else its opaque cut. fresh: the window's drawn memory holds this
-// very picture (shared with the server, so nothing is copied on the way).
-void FillPixmap(PixelBuffer& buffer, ServerPicture& picture, xcb_window_t window, bool fresh) {
+// picture just drawn (shared with the server, so nothing is copied on the way).
+void FillPixmap(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& picture, xcb_window_t window,
+                bool fresh) {
   xcb_connection_t* c = X().connection.get();
   const bool compositing = X().compositing;
+  if (picture.pixmap == XCB_PIXMAP_NONE) TakeSpare(pictures, picture);
   if (picture.pixmap == XCB_PIXMAP_NONE) {
     picture.pixmap = xcb_generate_id(c);
     xcb_create_pixmap(c, 32, picture.pixmap, window, static_cast<uint16_t>(picture.width),
@@ -44,14 +64,15 @@ void FillPixmap(PixelBuffer& buffer, ServerPicture& picture, xcb_window_t window
     PushPicture(buffer, buffer.opaque, picture.width, picture.height, picture.pixmap);
     return;
   }
-  // A kept picture after a compositing manager came or went: rare, so it goes the plain way.
+  // After a compositing manager came or went: rare, so it goes the plain way.
+  const uint32_t* drawn = picture.drawn.empty() ? buffer.drawn.pixels : picture.drawn.data();
   PictureMemory memory;
   if (compositing) {
-    memory.pixels = picture.drawn.data();
+    memory.pixels = const_cast<uint32_t*>(drawn);
   } else {
-    memory.own.assign(picture.drawn.size(), 0);
+    memory.own.assign(static_cast<size_t>(picture.width) * picture.height, 0);
     memory.pixels = memory.own.data();
-    MakeOpaquePicture(picture.drawn.data(), memory.pixels, picture.width, picture.height, picture.shape);
+    MakeOpaquePicture(drawn, memory.pixels, picture.width, picture.height, picture.shape);
   }
   PushPicture(buffer, memory, picture.width, picture.height, picture.pixmap);
 }
@@ -90,7 +111,7 @@ void Trim(ServerPictures& pictures) {
   auto& list = pictures.pictures;
   const auto dropped = [&](ServerPicture& picture) {
     if (picture.serial == pictures.shownSerial || !picture.key.empty()) return false;
-    FreePixmap(picture);
+    KeepSpare(pictures, picture);
     return true;
   };
   list.erase(std::remove_if(list.begin(), list.end(), dropped), list.end());
@@ -124,8 +145,11 @@ void PresentServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb_win
   picture.width = buffer.width;
   picture.height = buffer.height;
   picture.serial = pictures.nextSerial++;
-  picture.drawn.assign(buffer.drawn.pixels, buffer.drawn.pixels + static_cast<size_t>(buffer.width) * buffer.height);
-  FillPixmap(buffer, picture, window, true);
+  if (!key.empty()) {
+    picture.drawn.assign(buffer.drawn.pixels, buffer.drawn.pixels + static_cast<size_t>(buffer.width) * buffer.height);
+  }
+  pictures.drawnSerial = picture.serial;
+  FillPixmap(buffer, pictures, picture, window, true);
   if (show) Show(buffer, pictures, picture, window, mapped);
   Trim(pictures);
 }
@@ -146,7 +170,7 @@ bool PresentKeptServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb
   // The most recently shown goes last.
   std::rotate(kept, kept + 1, list.end());
   ServerPicture& picture = list.back();
-  if (picture.forCompositing != X().compositing) FillPixmap(buffer, picture, window, false);
+  if (picture.forCompositing != X().compositing) FillPixmap(buffer, pictures, picture, window, false);
   Show(buffer, pictures, picture, window, mapped);
   Trim(pictures);
   return true;
@@ -155,7 +179,11 @@ bool PresentKeptServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb
 void CopyShownServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb_window_t window) {
   for (ServerPicture& picture : pictures.pictures) {
     if (picture.serial != pictures.shownSerial || picture.pixmap == XCB_PIXMAP_NONE) continue;
-    if (picture.forCompositing != X().compositing) FillPixmap(buffer, picture, window, false);
+    if (picture.forCompositing != X().compositing) {
+      // A picture whose pixels are gone shows as it is until the next one.
+      if (picture.drawn.empty() && pictures.drawnSerial != picture.serial) break;
+      FillPixmap(buffer, pictures, picture, window, false);
+    }
     Show(buffer, pictures, picture, window, true);
     return;
   }
@@ -163,6 +191,9 @@ void CopyShownServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb_w
 
 void ReleaseServerPictures(ServerPictures& pictures) {
   for (ServerPicture& picture : pictures.pictures) FreePixmap(picture);
+  if (pictures.sparePixmap != XCB_PIXMAP_NONE) xcb_free_pixmap(X().connection.get(), pictures.sparePixmap);
+  pictures.sparePixmap = XCB_PIXMAP_NONE;
+  pictures.drawnSerial = 0;
   pictures.pictures.clear();
   pictures.shownSerial = 0;
   pictures.shapeSerial = 0;

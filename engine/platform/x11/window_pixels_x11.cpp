@@ -237,6 +237,7 @@ WindowPixels AcquireWindowPixels(EngineWindow window, int width, int height) {
   }
   // The caller draws anew.
   buffer.opaqueMade = false;
+  WindowState(window).pictures.drawnSerial = 0;
   return {buffer.drawn.pixels, width, height, width * 4};
 }
 

@@ -132,6 +132,18 @@ void ShowEngineWindow(EngineWindow window) {
   xcb_flush(c);
 }
 
+// The server takes no other client's requests in between; the engine waits on nothing meanwhile but
+// the server's own answers.
+void BeginWindowChanges() {
+  if (X().connection) xcb_grab_server(X().connection.get());
+}
+
+void EndWindowChanges() {
+  if (!X().connection) return;
+  xcb_ungrab_server(X().connection.get());
+  xcb_flush(X().connection.get());
+}
+
 void HideEngineWindow(EngineWindow window) {
   EngineWindowState& state = WindowState(window);
   if (state.id == XCB_WINDOW_NONE) return;
