@@ -35,6 +35,7 @@ struct ServerPictures {
   std::vector<ServerPicture> pictures;
   uint64_t shownSerial = 0;  // the picture the window shows
   uint64_t shapeSerial = 0;  // the picture whose shape the window has; 0 for none
+  std::vector<xcb_rectangle_t> shape;  // that shape
   uint64_t drawnSerial = 0;  // the picture the window's drawn memory holds; 0 for none
   uint64_t nextSerial = 1;
   // The pixmap of a picture no longer shown, for the next picture of its size.

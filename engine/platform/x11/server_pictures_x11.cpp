@@ -77,6 +77,12 @@ void FillPixmap(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& pi
   PushPicture(buffer, memory, picture.width, picture.height, picture.pixmap);
 }
 
+bool SameRectangles(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const xcb_rectangle_t& r, const xcb_rectangle_t& s) {
+    return r.x == s.x && r.y == s.y && r.width == s.width && r.height == s.height;
+  });
+}
+
 // The window takes the picture's shape, given again only when it is another picture's.
 void Shape(ServerPictures& pictures, const ServerPicture& picture, xcb_window_t window) {
   if (X().compositing) {
@@ -85,7 +91,11 @@ void Shape(ServerPictures& pictures, const ServerPicture& picture, xcb_window_t 
       pictures.shapeSerial = 0;
     }
   } else if (pictures.shapeSerial != picture.serial) {
-    SetBoundingShape(picture.shape, window);
+    // A new shape makes the server repaint what the old one uncovers; the same one is not given.
+    if (pictures.shapeSerial == 0 || !SameRectangles(pictures.shape, picture.shape)) {
+      SetBoundingShape(picture.shape, window);
+      pictures.shape = picture.shape;
+    }
     pictures.shapeSerial = picture.serial;
   }
 }
