@@ -19,6 +19,8 @@ packages=(
   libatspi2.0-dev
   # control panel: Qt 6 Widgets, Network and Test
   qt6-base-dev
+  # control panel: unpacking the downloaded speech model
+  libarchive-dev
   # engine: microphone capture
   libpulse-dev
   # tests

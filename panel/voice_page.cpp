@@ -12,6 +12,7 @@
 #include "panel/config_folder.h"
 #include "panel/config_save.h"
 #include "panel/editor/wheel_document.h"
+#include "panel/model_download_card.h"
 #include "panel/status_card.h"
 #include "panel/status_refresh.h"
 
@@ -42,6 +43,8 @@ VoicePage::VoicePage(std::function<void(const QString&)> openInEditor, QWidget* 
   statusLabel_ = makeRoleLabel(QString(), "ok");
   statusLayout->addWidget(statusLabel_);
   layout->addWidget(makeCard(status));
+  modelCard_ = new ModelDownloadCard;
+  layout->addWidget(modelCard_);
 
   QVBoxLayout* settingsLayout;
   QWidget* settings = makeCardContent(settingsLayout, 8);
@@ -117,6 +120,7 @@ void VoicePage::saveVoiceSettings() {
 }
 
 void VoicePage::refreshStatus() {
+  modelCard_->refresh();
   statusLabel_->setText(translated("%1 · %2 fraz")
                             .arg(QString::fromUtf16(OverlayVoiceStatus()), QString::number(OverlayVoicePhraseCount())));
 }

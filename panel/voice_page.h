@@ -9,6 +9,8 @@ class QListWidget;
 
 namespace virelo {
 
+class ModelDownloadCard;
+
 // The page "Komendy głosowe": the recogniser's status and phrase count, voice commands on or
 // off, whether the wheels' phrases work while no wheel is open (both kept in config.json), and
 // the global commands of voice.json, which openInEditor, when given, opens in the wheel editor.
@@ -34,6 +36,7 @@ class VoicePage : public QWidget {
   QCheckBox* enabledCheck_ = nullptr;
   QCheckBox* globalCheck_ = nullptr;
   QListWidget* commandList_ = nullptr;
+  ModelDownloadCard* modelCard_ = nullptr;
   std::function<void(const QString&)> openInEditor_;
   bool loading_ = false;
   QLabel* saveNote_ = nullptr;

@@ -80,6 +80,10 @@ void OverlayReloadConfig() {
   RebuildPhraseList();
   FollowWorkerSwitch(state.settings.gazeEnabled, state.gazeThread, kGazeStopWaitMs, state.gazeStatus,
                      StartGazeThread);
+  // A model put into place since the last run found none is taken up by a fresh run.
+  if (state.settings.voiceEnabled && state.voiceStatus.load() == VoiceNoModel) {
+    StopWorker(state.voiceThread, kVoiceStopWaitMs);
+  }
   FollowWorkerSwitch(state.settings.voiceEnabled, state.voiceThread, kVoiceStopWaitMs, state.voiceStatus,
                      StartVoiceThread);
   if (state.wheelView.visible) DrawWheel();

@@ -11,6 +11,7 @@
 #include "engine/core/warning.h"
 #include "engine/gaze/gaze_thread.h"
 #include "engine/platform/event_loop.h"
+#include "engine/platform/file_system.h"
 #include "engine/platform/hotkey.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
@@ -57,10 +58,11 @@ void StartGazeThread() {
   WorkerBody body = state.gazeBody;
   if (!body) {
     // Taken now, on the GUI thread that owns the settings; a reload does not change a running search.
-    GazeLibrarySearch search;
-    search.explicitPath = state.settings.gazeDllPath;
-    search.programFolder = EngineProgramFolder();
-    body = [search = std::move(search)](const std::atomic<bool>& stop) { GazeThread(stop, search); };
+    GazeRunSettings settings;
+    settings.search.explicitPath = state.settings.gazeDllPath;
+    settings.search.programFolder = EngineProgramFolder();
+    settings.hostProgram = JoinPath(settings.search.programFolder, u"virelo-gaze-host");
+    body = [settings = std::move(settings)](const std::atomic<bool>& stop) { GazeThread(settings, stop); };
   }
   // A run queued behind one that outlived its stop is already searching, as far as anyone can see.
   // Set before the start, so that it never overwrites what a quick run says.

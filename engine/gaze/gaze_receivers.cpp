@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/core/engine_state.h"
-#include "engine/core/tick_count.h"
+#include "engine/gaze/gaze_host_protocol.h"
 
 namespace virelo {
 
@@ -16,9 +15,9 @@ constexpr int kValid = 1;
 constexpr size_t kValidityOffset = 8, kXOffset = 12, kYOffset = 16;
 // The library's numbers are outside input: far off-screen points are held to a range whose
 // conversion stays defined.
-constexpr float kLowest = -1.0f, kHighest = 2.0f;
+constexpr float kLowest = kLowestGazeUnits / 10000.0f, kHighest = kHighestGazeUnits / 10000.0f;
 
-int ToGazeUnits(float fraction) { return static_cast<int>(std::clamp(fraction, kLowest, kHighest) * 10000.0f); }
+int32_t ToGazeUnits(float fraction) { return static_cast<int32_t>(std::clamp(fraction, kLowest, kHighest) * 10000.0f); }
 
 }  // namespace
 
@@ -30,19 +29,16 @@ void ReceiveDeviceUrl(const char* url, void* userData) {
   buffer[length] = '\0';
 }
 
-void ReceiveGazePoint(const void* gazePoint, void*) {
-  if (gazePoint == nullptr) return;
+std::optional<GazeUnits> ReadGazePoint(const void* gazePoint) {
+  if (gazePoint == nullptr) return std::nullopt;
   const auto* bytes = static_cast<const unsigned char*>(gazePoint);
   int32_t validity;
   float x, y;
   std::memcpy(&validity, bytes + kValidityOffset, sizeof validity);
   std::memcpy(&x, bytes + kXOffset, sizeof x);
   std::memcpy(&y, bytes + kYOffset, sizeof y);
-  if (validity != kValid || !std::isfinite(x) || !std::isfinite(y)) return;
-  EngineState& state = Engine();
-  state.gazeX.exchange(ToGazeUnits(x));
-  state.gazeY.exchange(ToGazeUnits(y));
-  state.lastGazeTick.exchange(TickCount());
+  if (validity != kValid || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+  return GazeUnits{ToGazeUnits(x), ToGazeUnits(y)};
 }
 
 }  // namespace virelo

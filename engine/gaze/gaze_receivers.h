@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace virelo {
 
@@ -10,8 +12,12 @@ inline constexpr size_t kDeviceUrlBufferSize = 256;
 // 255 characters and a terminator; later ones are ignored.
 void ReceiveDeviceUrl(const char* url, void* userData);
 
-// The gaze callback: a valid point of the vendor's record (validity at byte 8, x and y as floats
-// at 12 and 16) becomes the engine's latest gaze point.
-void ReceiveGazePoint(const void* gazePoint, void* userData);
+struct GazeUnits {
+  int32_t x, y;
+};
+
+// A valid point of the vendor's record (validity at byte 8, x and y as floats at 12 and 16) in
+// gaze units; nothing for an invalid one.
+std::optional<GazeUnits> ReadGazePoint(const void* gazePoint);
 
 }  // namespace virelo

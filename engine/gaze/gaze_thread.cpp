@@ -5,90 +5,151 @@
 #include <thread>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/restart_backoff.h"
 #include "engine/core/status.h"
+#include "engine/core/tick_count.h"
 #include "engine/core/worker_thread.h"
-#include "engine/gaze/gaze_receivers.h"
+#include "engine/gaze/gaze_host_protocol.h"
+#include "engine/platform/file_system.h"
+#include "engine/platform/helper_frames.h"
+#include "engine/platform/helper_process.h"
 
 namespace virelo {
 
 namespace {
 
-constexpr int kFieldOfUseInteractive = 1;
-constexpr int kDataReady = 0, kTimedOut = 6;
-constexpr auto kErrorRest = std::chrono::milliseconds(500);
-// The rest after an error is cut short by a stop request.
-constexpr auto kStopCheck = std::chrono::milliseconds(20);
+// How often a wait for the helper looks at the stop flag.
+constexpr int kStopCheckMs = 100;
 
 void Publish(const std::atomic<bool>& stop, int status) { PublishRunStatus(stop, Engine().gazeStatus, status); }
 
-void RestUnlessStopped(const std::atomic<bool>& stop) {
-  const auto until = std::chrono::steady_clock::now() + kErrorRest;
+// False when stop came first.
+bool RestUnlessStopped(const std::atomic<bool>& stop, uint64_t ms) {
+  const uint64_t until = TickCount() + ms;
   while (!stop.load()) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= until) return;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kStopCheck, until - now));
+    const uint64_t now = TickCount();
+    if (now >= until) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(kStopCheckMs, until - now)));
   }
+  return false;
 }
+
+enum class HostEnd {
+  Stopped,
+  Finished,  // ended by itself after a final status
+  Failed,    // died, hung, or broke the protocol
+  NoHost,    // the helper program cannot be started
+};
+
+// One helper's life, as the engine sees it.
+struct HostRun {
+  // After a failure the fault stays shown until a wait of the new helper has returned, so that a
+  // library hanging in every wait does not come back as active each time.
+  HostRun(const GazeRunSettings& settings, const std::atomic<bool>& stop, bool activeOnlyOnceAlive)
+      : settings(settings), stop(stop), activeOnlyOnceAlive(activeOnlyOnceAlive) {}
+
+  const GazeRunSettings& settings;
+  const std::atomic<bool>& stop;
+  const bool activeOnlyOnceAlive;
+  HelperProcess helper;
+  bool libraryReady = false;
+  bool serving = false;  // in the wait loop: the shorter deadline holds
+  bool finalStatus = false;
+  bool activeHeldBack = false;
+
+  void ShowActiveIfHeldBack() {
+    if (!activeHeldBack) return;
+    activeHeldBack = false;
+    Publish(stop, GazeActive);
+  }
+
+  void Take(const GazeHostEvent& event) {
+    switch (event.kind) {
+      case GazeReport::Status:
+        if (event.status == GazeActive) serving = true;
+        // Only a tracker lost while serving leaves the helper running.
+        finalStatus = !serving;
+        activeHeldBack = event.status == GazeActive && activeOnlyOnceAlive;
+        if (!activeHeldBack) Publish(stop, event.status);
+        break;
+      case GazeReport::LibraryReady: libraryReady = true; break;
+      case GazeReport::Point:
+        ShowActiveIfHeldBack();
+        StoreGazePoint({event.x, event.y});
+        break;
+      case GazeReport::Alive: ShowActiveIfHeldBack(); break;
+    }
+  }
+
+  HostEnd Run() {
+    if (!helper.Start(settings.hostProgram)) return HostEnd::NoHost;
+    std::string request;
+    AppendGazeStart(request, settings.search);
+    if (helper.Send(request, {}, stop) != HelperProcess::Transfer::Complete) {
+      return stop.load() ? HostEnd::Stopped : HostEnd::Failed;
+    }
+    FrameReader reader(kMaxGazeReportBytes);
+    uint64_t lastSign = TickCount();
+    char buffer[4096];
+    while (true) {
+      const uint64_t deadline = static_cast<uint64_t>(serving ? settings.waitDeadlineMs : settings.setupDeadlineMs);
+      const uint64_t quiet = TickCount() - lastSign;
+      if (stop.load()) {
+        // The helper releases the tracker and ends; one that hangs past its deadline is killed,
+        // and a stop never waits longer than a wait may take.
+        const uint64_t left = quiet < deadline ? deadline - quiet : 0;
+        helper.End(static_cast<int>(std::min<uint64_t>(left, static_cast<uint64_t>(settings.waitDeadlineMs))));
+        return HostEnd::Stopped;
+      }
+      // A helper hung after its final status has said all it will.
+      if (quiet >= deadline) return finalStatus ? HostEnd::Finished : HostEnd::Failed;
+      const long got =
+          helper.ReceiveSome(buffer, sizeof buffer, static_cast<int>(std::min<uint64_t>(kStopCheckMs, deadline - quiet)));
+      if (got < 0) return finalStatus ? HostEnd::Finished : HostEnd::Failed;
+      if (got == 0) continue;
+      lastSign = TickCount();
+      reader.Append(std::string_view(buffer, static_cast<size_t>(got)));
+      while (const std::optional<Frame> frame = reader.Next()) {
+        const std::optional<GazeHostEvent> event = DecodeGazeReport(*frame);
+        if (!event) return HostEnd::Failed;
+        Take(*event);
+      }
+      if (reader.Broken()) return HostEnd::Failed;
+    }
+  }
+};
 
 }  // namespace
 
-void ServeGazeRound(GazeDevice& device, const std::atomic<bool>& stop) {
-  const GazeFunctions& f = *device.functions;
-  void* const devices[1] = {device.device};
-  const int result = f.waitForCallbacks(1, devices);
-  if (result == kDataReady || result == kTimedOut) {
-    if (device.lost) {
-      device.lost = false;
-      Publish(stop, GazeActive);
-    }
-    if (result == kDataReady) f.deviceProcessCallbacks(device.device);
-    return;
-  }
-  if (!device.lost) {
-    device.lost = true;
-    Publish(stop, GazeNoDevice);
-  }
-  RestUnlessStopped(stop);
-  if (!stop.load() && f.deviceReconnect != nullptr) f.deviceReconnect(device.device);
+void StoreGazePoint(GazeUnits point) {
+  EngineState& state = Engine();
+  state.gazeX.exchange(point.x);
+  state.gazeY.exchange(point.y);
+  state.lastGazeTick.exchange(TickCount());
 }
 
-void GazeThread(const std::atomic<bool>& stop, const GazeLibrarySearch& search) {
+void GazeThread(const GazeRunSettings& settings, const std::atomic<bool>& stop) {
   Publish(stop, GazeSearching);
-  const std::optional<GazeLibrary> library = LocateGazeLibrary(search);
-  if (!library) {
-    Publish(stop, GazeNoLibrary);
-    return;
-  }
-  const GazeFunctions& f = library->functions;
-  void* api = nullptr;
-  if (!f.Complete() || f.apiCreate(&api, nullptr, nullptr) != 0) {
+  // A program folder without the helper is an installation fault, not the library's.
+  if (!PathExists(settings.hostProgram)) {
     Publish(stop, GazeInitError);
     return;
   }
-  char url[kDeviceUrlBufferSize] = {};
-  f.enumerateLocalDeviceUrls(api, ReceiveDeviceUrl, url);
-  if (url[0] == '\0') {
-    Publish(stop, GazeNoDevice);
-    f.apiDestroy(api);
-    return;
+  RestartBackoff backoff;
+  bool failedBefore = false;
+  while (!stop.load()) {
+    const uint64_t started = TickCount();
+    HostRun run(settings, stop, failedBefore);
+    switch (run.Run()) {
+      case HostEnd::Stopped:
+      case HostEnd::Finished: return;
+      case HostEnd::NoHost: Publish(stop, GazeInitError); return;
+      case HostEnd::Failed: break;
+    }
+    Publish(stop, run.libraryReady ? GazeNoDevice : GazeNoLibrary);
+    failedBefore = true;
+    if (!RestUnlessStopped(stop, DelayAfterFailure(backoff, started, TickCount()))) return;
   }
-  GazeDevice device{&f};
-  if (f.deviceCreate(api, url, kFieldOfUseInteractive, &device.device) != 0) {
-    Publish(stop, GazeInitError);
-    f.apiDestroy(api);
-    return;
-  }
-  if (f.gazePointSubscribe(device.device, ReceiveGazePoint, nullptr) != 0) {
-    Publish(stop, GazeInitError);
-    f.deviceDestroy(device.device);
-    f.apiDestroy(api);
-    return;
-  }
-  Publish(stop, GazeActive);
-  while (!stop.load()) ServeGazeRound(device, stop);
-  if (f.gazePointUnsubscribe != nullptr) f.gazePointUnsubscribe(device.device);
-  f.deviceDestroy(device.device);
-  f.apiDestroy(api);
 }
 
 }  // namespace virelo

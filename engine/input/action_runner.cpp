@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/warning.h"
 #include "engine/input/key_input.h"
 #include "engine/platform/shell_open.h"
 
@@ -35,7 +36,8 @@ void PlayStep(const Step& step) {
       SendKeyOrButton(step.key, false);
       break;
     case StepOpen:
-      ShellOpen(step.target);
+      // A target that names nothing, or fails to start, is told where a hands-free user sees it.
+      if (const std::u16string warning = ShellOpen(step.target); !warning.empty()) ShowWarning(u"Virelo", warning);
       break;
   }
 }

@@ -27,6 +27,9 @@ class HelperProcess {
   Transfer Send(std::string_view head, std::string_view body, const std::atomic<bool>& stop);
   // Exactly size bytes, on the same terms.
   Transfer Receive(char* buffer, size_t size, const std::atomic<bool>& stop);
+  // What the helper has sent, at most size bytes, waiting at most timeoutMs for the first: 0 when
+  // nothing came in time, -1 when the helper is gone (which ends it).
+  long ReceiveSome(char* buffer, size_t size, int timeoutMs);
   // Closes the channel, which asks the helper to end, waits at most waitMs for it, then kills it.
   void End(int waitMs);
 

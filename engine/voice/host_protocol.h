@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "engine/platform/helper_frames.h"
+
 namespace virelo {
 
 // What the engine and virelo-voice-host say to each other. Every message, either way, is a
-// FrameHeader followed by size bytes; the host answers each request with one message whose
-// value is the result of the call.
+// FrameHeader followed by size bytes, its call a HostCall in requests and the result value (a
+// signed number) in answers; the host answers each request with one message.
 enum class HostCall : uint32_t {
   // Payload: paths to try in order, each ended by a zero byte. Value: a LibraryOutcome; the
   // payload of a loaded library is one byte of LibraryFeature flags.
@@ -21,11 +23,6 @@ enum class HostCall : uint32_t {
   SetGrammar = 5,
   // Payload: audio bytes. Value: the library's answer; with 1 the payload is the final result.
   AcceptWaveform = 6,
-};
-
-struct FrameHeader {
-  uint32_t call;  // a HostCall in requests; the result value (a signed number) in answers
-  uint32_t size;
 };
 
 enum LibraryOutcome : int32_t { LibraryLoaded = 0, LibraryMissing = 1, LibraryIncomplete = 2 };

@@ -211,7 +211,8 @@ QLayout* WheelEditorPage::makeStepEditor() {
   valueSpin_->setRange(0, 60000);
   valueSpin_->setValue(1);
   openEdit_ = named(new QLineEdit, "openEdit");
-  openEdit_->setPlaceholderText(translated("https://… albo program.exe"));
+  openEdit_->setPlaceholderText(translated("adres (https://…), plik albo program (np. firefox)"));
+  openEdit_->setToolTip(openEdit_->placeholderText());
 
   auto* keyPage = new QWidget;
   auto* keyRow = new QHBoxLayout(keyPage);

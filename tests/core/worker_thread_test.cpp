@@ -166,5 +166,23 @@ TEST_F(EngineThreadsTest, AThreadThatFailedByItselfIsNotRestartedByAReload) {
   EXPECT_EQ(std::u16string(OverlayGazeStatus()), u"brak libtobii_stream_engine.so (zainstaluj oprogramowanie Tobii)");
 }
 
+TEST_F(EngineThreadsTest, AVoiceRunThatFoundNoModelIsStartedAgainByAReload) {
+  std::atomic<int> runs{0};
+  Engine().voiceBody = [&](const std::atomic<bool>&) {
+    const int run = runs + 1;
+    Engine().voiceStatus = run == 1 ? VoiceNoModel : VoiceActive;
+    runs = run;
+  };
+  Configure(false, true);
+  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
+  OverlayReloadConfig();
+  ASSERT_TRUE(WaitFor([&] { return runs == 2; }));
+  EXPECT_EQ(std::u16string(OverlayVoiceStatus()), u"aktywny");
+  OverlayReloadConfig();
+  OverlayEngineStop();
+  EXPECT_EQ(runs, 2);
+}
+
 }  // namespace
 }  // namespace virelo

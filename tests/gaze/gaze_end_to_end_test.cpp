@@ -47,7 +47,7 @@ int64_t NowMs() {
 class GazeEndToEndTest : public ::testing::Test {
  protected:
   GazeEndToEndTest() {
-    for (const char* file : {"virelo-engine", "libvirelo-engine.so"}) {
+    for (const char* file : {"virelo-engine", "libvirelo-engine.so", "virelo-gaze-host"}) {
       fs::copy_file(fs::path(VIRELO_PROGRAM_FOLDER) / file, fs::path(folder_.path()) / file);
     }
     test::WriteFile(folder_.path() + "/default.json", kWheel);

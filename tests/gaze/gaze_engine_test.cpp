@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -25,8 +26,11 @@ std::u16string Status() { return OverlayGazeStatus(); }
 
 class GazeEngineTest : public test::EngineTest {
  protected:
-  // The stand-in is installed where the engine looks for its libraries.
-  GazeEngineTest() { Engine().programFolder = FromUtf8(folder_.path()); }
+  // The stand-in is installed where the engine looks for its libraries, beside the helper.
+  GazeEngineTest() {
+    std::filesystem::copy_file(VIRELO_PROGRAM_FOLDER "/virelo-gaze-host", folder_.path() + "/virelo-gaze-host");
+    Engine().programFolder = FromUtf8(folder_.path());
+  }
   ~GazeEngineTest() override {
     // No run may outlive the test process's engine state.
     tracker_.Say("release");

@@ -1,4 +1,4 @@
-// One run of the gaze thread against the stand-in tracker library.
+// One run of the gaze thread against the stand-in tracker library, which the helper program loads.
 #include "engine/gaze/gaze_thread.h"
 
 #include <gtest/gtest.h>
@@ -33,15 +33,16 @@ std::u16string StatusText() { return OverlayGazeStatus(); }
 struct GazeRun {
   explicit GazeRun(std::optional<StandInTracker::Build> build = StandInTracker::Full) {
     Engine().gazeStatus = GazeOff;
-    search.programFolder = FromUtf8(folder.path());
-    search.fixedFolders = {};
-    search.fixedFolderOwner = getuid();
+    settings.search.programFolder = FromUtf8(folder.path());
+    settings.search.fixedFolders = {};
+    settings.search.fixedFolderOwner = getuid();
+    settings.hostProgram = FromUtf8(VIRELO_PROGRAM_FOLDER "/virelo-gaze-host");
     if (build) StandInTracker::InstallInto(folder.path(), *build);
   }
   ~GazeRun() { Stop(); }
   void Start() {
     thread = std::thread([this] {
-      GazeThread(stop, search);
+      GazeThread(settings, stop);
       ended = true;
     });
   }
@@ -53,7 +54,7 @@ struct GazeRun {
 
   test::TempFolder folder;
   StandInTracker tracker;
-  GazeLibrarySearch search;
+  GazeRunSettings settings;
   std::atomic<bool> stop{false}, ended{false};
   std::thread thread;
 };

@@ -68,7 +68,7 @@ class InstallTest : public ::testing::Test {
 };
 
 TEST_F(InstallTest, ThePrefixGetsTheProgramFolderTheLinkTheMenuEntryAndTheIcons) {
-  for (const char* program : {"virelo", "virelo-engine", "virelo-inspect", "virelo-send", "virelo-voice-host"}) {
+  for (const char* program : {"virelo", "virelo-engine", "virelo-inspect", "virelo-send", "virelo-voice-host", "virelo-gaze-host"}) {
     EXPECT_EQ(access((programFolder_ + "/" + program).c_str(), X_OK), 0) << program;
   }
   EXPECT_TRUE(fs::is_regular_file(programFolder_ + "/libvirelo-engine.so"));

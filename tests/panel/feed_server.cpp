@@ -22,10 +22,17 @@ void FeedServer::answer(int status, const QByteArray& body) {
   mode_ = Mode::Whole;
   status_ = status;
   body_ = body;
+  announcedLength_ = -1;
+}
+
+void FeedServer::answerCut(const QByteArray& body, qint64 announcedLength) {
+  answer(200, body);
+  announcedLength_ = announcedLength;
 }
 
 void FeedServer::answerStreaming(const QByteArray& head, qint64 size, bool announceLength) {
   mode_ = Mode::Streaming;
+  announcedLength_ = -1;
   status_ = 200;
   body_ = head;
   size_ = size;
@@ -34,6 +41,7 @@ void FeedServer::answerStreaming(const QByteArray& head, qint64 size, bool annou
 
 void FeedServer::answerSlowly(const QByteArray& body, std::chrono::milliseconds interval) {
   mode_ = Mode::Slowly;
+  announcedLength_ = -1;
   status_ = 200;
   body_ = body;
   interval_ = interval;
@@ -72,7 +80,7 @@ void FeedServer::serve(QTcpSocket* socket) {
 }
 
 void FeedServer::reply(QTcpSocket* socket) {
-  const qint64 length = mode_ == Mode::Streaming ? size_ : body_.size();
+  const qint64 length = mode_ == Mode::Streaming ? size_ : announcedLength_ >= 0 ? announcedLength_ : body_.size();
   QByteArray head = "HTTP/1.1 " + QByteArray::number(status_) + " Answer\r\nContent-Type: application/rss+xml\r\n";
   if (mode_ != Mode::Streaming || announceLength_) head += "Content-Length: " + QByteArray::number(length) + "\r\n";
   socket->write(head + "Connection: close\r\n\r\n");

@@ -17,6 +17,8 @@ class FeedServer : public QObject {
 
   QString address() const;
   void answer(int status, const QByteArray& body);
+  // Answers with body but announces announcedLength bytes: a transfer cut short.
+  void answerCut(const QByteArray& body, qint64 announcedLength);
   // Answers with a document of size bytes, head and then spaces, made as it is sent; with its
   // length announced or sent until the connection closes.
   void answerStreaming(const QByteArray& head, qint64 size, bool announceLength);
@@ -46,6 +48,7 @@ class FeedServer : public QObject {
   QByteArray body_;
   qint64 size_ = 0;
   bool announceLength_ = true;
+  qint64 announcedLength_ = -1;
   std::chrono::milliseconds interval_{0};
   qint64 bodyBytesSent_ = 0;
   bool holding_ = false;

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
@@ -175,6 +176,29 @@ class StartupTest : public QObject {
                  "Nie udało się zarejestrować globalnego skrótu 'x'.\nByć może inny program już go używa."));
     QCOMPARE(icon, QMessageBox::Warning);
     QVERIFY(!windowShown);
+  }
+
+  // A function's run warns from a thread of its own; the box is still the window's thread's.
+  void anOpenStepOfNothingIsReportedInAWarningBox() {
+    WriteProgramFile(QStringLiteral("default.json"),
+                     R"({"wheels":[{"name":"G","actions":[{"name":"Nic","voice":"otwórz nic",)"
+                     R"("steps":[{"open":"nic-takiego-programu"}]}]}]})");
+    QString text;
+    const auto boxShown = [] { return !VisibleMessageBoxes().isEmpty(); };
+    const int exitCode = RunPanel({{ShownMainWindow,
+                                    [] {
+                                      QProcess::startDetached(QStringLiteral(VIRELO_PROGRAM_FOLDER "/virelo-send"),
+                                                              {QStringLiteral("say"), QStringLiteral("otwórz nic")});
+                                    }},
+                                   {boxShown,
+                                    [&] {
+                                      QMessageBox* box = VisibleMessageBoxes().first();
+                                      text = box->text();
+                                      box->button(QMessageBox::Ok)->click();
+                                    }},
+                                   {ShownMainWindow, QuitFromTray}});
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(text.contains(QStringLiteral("„nic-takiego-programu”")), qPrintable(text));
   }
 
   void inAWaylandSessionANoteShowsOnceBesideTheWindow_data() {

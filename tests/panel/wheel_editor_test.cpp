@@ -130,7 +130,9 @@ class WheelEditorTest : public QObject {
                             "F6 F7 F8 F9 F10 F11 F12 space enter esc tab backspace shift ctrl alt win capslock up down "
                             "left right insert delete home end pageup pagedown printscreen volumeup volumedown "
                             "volumemute playpause nexttrack prevtrack lmb rmb mmb mb4 mb5"));
-    QCOMPARE(Named<QLineEdit>(&page, "openEdit")->placeholderText(), QStringLiteral("https://… albo program.exe"));
+    QCOMPARE(Named<QLineEdit>(&page, "openEdit")->placeholderText(),
+             QStringLiteral("adres (https://…), plik albo program (np. firefox)"));
+    QCOMPARE(Named<QLineEdit>(&page, "openEdit")->toolTip(), Named<QLineEdit>(&page, "openEdit")->placeholderText());
     QCOMPARE(Named<QStackedWidget>(&page, "stepStack")->height(), 34);
     QCOMPARE(Named<WheelPreview>(&page, "preview")->size(), QSize(240, 240));
     auto* wheelName = Named<QLabel>(&page, "wheelNameLabel");

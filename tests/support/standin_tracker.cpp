@@ -1,6 +1,8 @@
 // A stand-in for the eye tracker's vendor library: the same C interface, driven by a script file
 // that the test appends to ($VIRELO_TRACKER_SCRIPT), every call written to a log file
-// ($VIRELO_TRACKER_LOG) as "<monotonic ms> <function> <arguments> => <result>".
+// ($VIRELO_TRACKER_LOG) as "<monotonic ms> <function> <arguments> => <result>". When
+// $VIRELO_TRACKER_STAMP names a file, the first delivery of each new point writes the monotonic
+// nanoseconds at which it was handed to the callback there (8 bytes), for latency benchmarks.
 //
 // Script lines, read as they arrive:
 //   urls [URL...]          the trackers reported (default: one, "tobii-ttp://standin-1")
@@ -10,14 +12,19 @@
 //   pace MS                how long each wait takes (default 5)
 //   quiet                  waits and processing are no longer logged
 //   release                a blocked wait returns (the blocking build only)
+//   crash FUNCTION         FUNCTION aborts the process when called; "crash load" aborts as the
+//                          library loads (the script is read then), after logging "load"
+//   hang FUNCTION          FUNCTION never returns
 //
 // Builds: STANDIN_WITHOUT_OPTIONAL leaves out reconnect and unsubscribe; STANDIN_WITHOUT_NEEDED
 // leaves out processing of callbacks; STANDIN_BLOCKING_WAIT makes every wait block until release.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,7 +51,7 @@ int apiToken, deviceToken;
 
 struct StandIn {
   std::mutex mutex;
-  std::string scriptPath, logPath;
+  std::string scriptPath, logPath, stampPath;
   off_t scriptOffset = 0;
   std::string partialLine;
   int64_t lastRead = -1;
@@ -52,10 +59,13 @@ struct StandIn {
   std::vector<std::string> urls{"tobii-ttp://standin-1"};
   std::map<std::string, int> results;
   bool hasPoint = false;
+  bool pointIsNew = false;
+  std::atomic<int64_t>* stamp = nullptr;
   GazePoint point{};
   int paceMs = 5;
   bool quiet = false;
   bool released = false;
+  std::string crashIn, hangIn;
   GazeCallback callback = nullptr;
   void* callbackData = nullptr;
   int64_t pointsDelivered = 0;
@@ -66,6 +76,7 @@ StandIn& State() {
     auto* s = new StandIn;
     if (const char* script = std::getenv("VIRELO_TRACKER_SCRIPT")) s->scriptPath = script;
     if (const char* log = std::getenv("VIRELO_TRACKER_LOG")) s->logPath = log;
+    if (const char* stamp = std::getenv("VIRELO_TRACKER_STAMP")) s->stampPath = stamp;
     return s;
   }();
   return *state;
@@ -100,6 +111,7 @@ void Apply(StandIn& s, const std::string& line) {
     s.point.position[0] = std::strtof(x.c_str(), nullptr);
     s.point.position[1] = std::strtof(y.c_str(), nullptr);
     s.hasPoint = true;
+    s.pointIsNew = true;
   } else if (command == "nopoint") {
     s.hasPoint = false;
   } else if (command == "pace") {
@@ -108,6 +120,10 @@ void Apply(StandIn& s, const std::string& line) {
     s.quiet = true;
   } else if (command == "release") {
     s.released = true;
+  } else if (command == "crash") {
+    words >> s.crashIn;
+  } else if (command == "hang") {
+    words >> s.hangIn;
   }
 }
 
@@ -148,7 +164,27 @@ int Called(StandIn& s, const std::string& function, const std::string& arguments
   const auto scripted = s.results.find(function);
   const int result = scripted == s.results.end() ? 0 : scripted->second;
   if (!(hot && s.quiet)) Log(s, function, arguments, result);
+  if (s.crashIn == function) std::abort();
+  while (s.hangIn == function) pause();
   return result;
+}
+
+// The stamp file stays mapped, so that stamping costs no system call between the clock and the
+// callback.
+[[maybe_unused]] void WriteStamp(StandIn& s) {
+  if (s.stampPath.empty() || !s.pointIsNew) return;
+  s.pointIsNew = false;
+  if (s.stamp == nullptr) {
+    const int fd = open(s.stampPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ftruncate(fd, sizeof(int64_t)) != 0) return;
+    void* mapped = mmap(nullptr, sizeof(int64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (mapped == MAP_FAILED) return;
+    s.stamp = static_cast<std::atomic<int64_t>*>(mapped);
+  }
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  s.stamp->store(static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec);
 }
 
 const char* Check(const void* handle, const void* token) { return handle == token ? "ok" : "bad"; }
@@ -160,6 +196,15 @@ std::string OwnPath() {
 }
 
 }  // namespace
+
+__attribute__((constructor)) void CrashOnLoadWhenAsked() {
+  StandIn& s = State();
+  std::lock_guard lock(s.mutex);
+  ReadScript(s, true);
+  if (s.crashIn != "load") return;
+  Log(s, "load", "crash", 0);
+  std::abort();
+}
 
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -287,6 +332,7 @@ STANDIN_EXPORT int tobii_device_process_callbacks(void* device) {
     userData = s.callbackData;
     point = s.point;
     point.timestampUs = ++s.pointsDelivered;
+    WriteStamp(s);
   }
   callback(&point, userData);
   return 0;

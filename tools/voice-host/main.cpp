@@ -1,21 +1,17 @@
 // virelo-voice-host: runs the speech library for the engine's voice thread, so that a crash
 // inside the library ends only this process. It serves the requests of engine/voice/host_protocol.h
 // on descriptor 3 and ends when the engine closes the channel.
-#include <errno.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "engine/platform/dynamic_library.h"
+#include "engine/platform/helper_channel.h"
 #include "engine/voice/host_protocol.h"
 
 namespace {
 
 using namespace virelo;
-
-constexpr int kChannel = 3;
 
 struct VoskModel;
 struct VoskRecognizer;
@@ -43,31 +39,11 @@ void Find(void* library, const char* name, Function& function) {
   function = reinterpret_cast<Function>(DynamicLibrarySymbol(library, name));
 }
 
-bool ReadAll(char* buffer, size_t size) {
-  while (size > 0) {
-    const ssize_t got = read(kChannel, buffer, size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    buffer += got;
-    size -= static_cast<size_t>(got);
-  }
-  return true;
-}
-
-bool WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(kChannel, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
 bool Answer(int32_t value, std::string_view payload = {}) {
   if (payload.size() > kMaxAnswerBytes) payload = {};
   const FrameHeader header{static_cast<uint32_t>(value), static_cast<uint32_t>(payload.size())};
-  return WriteAll(std::string_view(reinterpret_cast<const char*>(&header), sizeof header)) && WriteAll(payload);
+  return helper_channel::WriteAll(std::string_view(reinterpret_cast<const char*>(&header), sizeof header)) &&
+         helper_channel::WriteAll(payload);
 }
 
 bool LoadLibrary(std::string_view candidates) {
@@ -140,9 +116,10 @@ bool Serve(HostCall call, const std::string& payload) {
 int main() {
   std::string payload;
   FrameHeader header;
-  while (ReadAll(reinterpret_cast<char*>(&header), sizeof header) && header.size <= kMaxRequestBytes) {
+  while (helper_channel::ReadExactly(reinterpret_cast<char*>(&header), sizeof header) &&
+         header.size <= kMaxRequestBytes) {
     payload.resize(header.size);
-    if (!ReadAll(payload.data(), payload.size())) break;
+    if (!helper_channel::ReadExactly(payload.data(), payload.size())) break;
     if (!Serve(static_cast<HostCall>(header.call), payload)) break;
   }
   FreeRecognizer();

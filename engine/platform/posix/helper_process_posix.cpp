@@ -116,6 +116,20 @@ HelperProcess::Transfer HelperProcess::Receive(char* buffer, size_t size, const 
   return Transfer::Complete;
 }
 
+long HelperProcess::ReceiveSome(char* buffer, size_t size, int timeoutMs) {
+  if (channel_ < 0) return -1;
+  pollfd ready{channel_, POLLIN, 0};
+  const int polled = poll(&ready, 1, timeoutMs);
+  if (polled == 0 || (polled < 0 && errno == EINTR)) return 0;
+  const ssize_t got = recv(channel_, buffer, size, MSG_DONTWAIT);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+  if (got <= 0) {
+    End(0);
+    return -1;
+  }
+  return got;
+}
+
 void HelperProcess::End(int waitMs) {
   if (channel_ >= 0) {
     close(channel_);

@@ -10,6 +10,8 @@ std::vector<std::u16string> GazeVendorFolders() {
   return {u"/opt/tobii", u"/opt/Tobii", u"/usr/lib/tobii", u"/usr/local/lib/tobii", u"/usr/lib/x86_64-linux-gnu/tobii"};
 }
 
+std::u16string ConfigFolderName() { return u"virelo"; }
+
 bool IsAbsolutePath(std::u16string_view path) { return path.starts_with(u'/'); }
 
 }  // namespace virelo

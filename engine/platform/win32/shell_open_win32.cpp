@@ -9,8 +9,9 @@ namespace virelo {
 
 // The shell decides what the target is: an address, a document or a program, one string that no
 // command line is built from.
-void ShellOpen(const std::u16string& target) {
+std::u16string ShellOpen(const std::u16string& target) {
   ShellExecuteW(nullptr, L"open", Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return {};
 }
 
 }  // namespace virelo

@@ -11,6 +11,8 @@ std::vector<std::u16string> GazeVendorFolders() {
           u"C:\\Program Files (x86)\\Tobii Experience", u"C:\\ProgramData\\Tobii"};
 }
 
+std::u16string ConfigFolderName() { return u"Virelo"; }
+
 bool IsAbsolutePath(std::u16string_view path) {
   const auto isSeparator = [](char16_t c) { return c == u'\\' || c == u'/'; };
   // "C:\…" or "C:/…", and network paths "\\server\share"; "C:model" is relative to a drive's

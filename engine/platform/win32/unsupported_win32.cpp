@@ -14,6 +14,7 @@ HelperProcess::Transfer HelperProcess::Send(std::string_view, std::string_view, 
   return Transfer::Gone;
 }
 HelperProcess::Transfer HelperProcess::Receive(char*, size_t, const std::atomic<bool>&) { return Transfer::Gone; }
+long HelperProcess::ReceiveSome(char*, size_t, int) { return -1; }
 void HelperProcess::End(int) {}
 
 void ScanAccessibleControls(const ControlScanRequest&, ControlSink&) {}
