@@ -94,11 +94,11 @@ void CairoCanvas::DrawImage(const Image& image, const RectF& box, float alpha) {
       image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
     return;
   }
+  AddBox(box);
+  if (measureOnly_) return;
   cairo_surface_t* source = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32, image.width,
       image.height, image.width * 4);
-  AddBox(box);
-  if (measureOnly_) return;
   cairo_save(cr_);
   cairo_new_path(cr_);
   cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
