@@ -8,16 +8,19 @@
 
 namespace virelo {
 
+namespace {
+
+bool Exposed(QWidget* window) { return window->windowHandle() != nullptr && window->windowHandle()->isExposed(); }
+
+}  // namespace
+
 void waitForFirstFrame(QWidget* window, int deadlineMs) {
   QElapsedTimer waited;
   waited.start();
   // An exposed window paints and flushes at once, as the expose is handled.
-  while (!(window->windowHandle() != nullptr && window->windowHandle()->isExposed()) &&
-         waited.elapsed() < deadlineMs) {
-    // A quit asked for now (a signal's notifier, say) would be lost before the loop runs.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                                    QEventLoop::X11ExcludeTimers);
-    if (!window->windowHandle() || !window->windowHandle()->isExposed()) QThread::msleep(1);
+  while (!Exposed(window) && waited.elapsed() < deadlineMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+    if (!Exposed(window)) QThread::msleep(1);
   }
 }
 

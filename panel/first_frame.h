@@ -5,8 +5,7 @@ class QWidget;
 namespace virelo {
 
 // Returns once the shown window has been exposed and so painted its first frame, or after
-// deadlineMs. Only the window system's events are handled meanwhile: no timer, no socket notifier
-// and no input.
+// deadlineMs. Neither timers nor input are handled meanwhile.
 void waitForFirstFrame(QWidget* window, int deadlineMs);
 
 }  // namespace virelo
