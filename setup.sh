@@ -29,6 +29,9 @@ packages=(
   xcompmgr
   # benchmarks: keynav, the grid the screen grid is measured against
   keynav
+  # tests: Xorg with its test input driver (whose protocol header comes with the server's dev
+  # package), for pointers with absolute axes; a tool that moves the pointer as pointer tools do
+  xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-dev xdotool
   # tests: a private sound server and Polish speech to play into it
   pulseaudio pulseaudio-utils espeak-ng
   # installing and packaging: the desktop entry's checker, the Debian package's library
@@ -36,6 +39,8 @@ packages=(
   desktop-file-utils dpkg-dev debootstrap
   # tests: accessibility buses and the applications whose controls get labels
   dbus at-spi2-core libgtk-3-dev libgtk-4-dev chromium
+  # benchmarks: a real application's labels on screen
+  gnome-calculator
   # the Windows build: the cross toolchain, GoogleTest's sources, and Wine to run its tests
   g++-mingw-w64-x86-64-posix googletest wine64
 )

@@ -4,7 +4,12 @@
 // plain walk makes the same blocking calls through GIO, as libatspi deadlocks there (below). The scan stops
 // asking once it has 99 labels; the "late" windows, whose labelled buttons come last, make it read
 // the whole tree. Each run reports its median and the CPU time the scanned program spent per
-// scan; a summary gives the medians and the ratio plain / scan per toolkit.
+// scan; a summary gives the medians and the ratio plain / scan per toolkit. Then the windows whose
+// size must not matter: a Qt list view and a GTK 3 tree view of 100 000 rows and a Qt panel of
+// 10 000 buttons scrolled to its middle, each against the 1000-button scan of the same toolkit.
+// Last, as a person meets it: a running virelo-engine, "virelo-send say 'pokaż elementy'" until
+// the labels' window is mapped with its picture (the picture goes with the map), on a GTK 3
+// window of 100 buttons and on gnome-calculator, medians of 15.
 #include <atspi/atspi.h>
 #include <benchmark/benchmark.h>
 #include <gio/gio.h>
@@ -27,6 +32,8 @@
 #include "engine/pointing/element_scan.h"
 #include "tests/support/accessibility_bus.h"
 #include "tests/support/child_process.h"
+#include "tests/support/engine_process.h"
+#include "tests/support/run_command.h"
 #include "tests/support/x_test_client.h"
 #include "tests/support/xvfb.h"
 
@@ -40,6 +47,12 @@ constexpr char kGtkTitle[] = "GTK 1000";
 // the whole tree is read.
 constexpr char kQtLateTitle[] = "Qt 1000 late";
 constexpr char kGtkLateTitle[] = "GTK 1000 late";
+constexpr char kQtListTitle[] = "Qt list 100000";
+constexpr char kQtTreeTitle[] = "Qt tree 100000";
+constexpr char kGtkTreeTitle[] = "GTK tree 100000";
+constexpr char kQtScrolledTitle[] = "Qt scrolled 10000";
+constexpr char kGtk100Title[] = "GTK 100";
+constexpr char kCalculatorTitle[] = "Calculator";
 
 xcb_window_t WindowTitled(xcb_connection_t* c, xcb_window_t root, const std::string& title) {
   xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
@@ -70,7 +83,29 @@ struct Setup {
         std::vector<std::string>{apps + "/virelo-test-qt-window", kQtLateTitle, "grid", "1000", "901"});
     gtkLate = std::make_unique<virelo::test::ChildProcess>(
         std::vector<std::string>{apps + "/virelo-test-gtk-window", kGtkLateTitle, "grid", "1000", "901"});
-    for (auto* window : {qt.get(), gtk.get(), qtLate.get(), gtkLate.get()}) window->WaitForLine("ready");
+    qtList = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{apps + "/virelo-test-qt-window", kQtListTitle, "list", "100000"});
+    qtTree = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{apps + "/virelo-test-qt-window", kQtTreeTitle, "tree", "100000"});
+    gtkTree = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{apps + "/virelo-test-gtk-window", kGtkTreeTitle, "tree", "100000"});
+    qtScrolled = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{apps + "/virelo-test-qt-window", kQtScrolledTitle, "scrolled", "10000"});
+    gtk100 = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{apps + "/virelo-test-gtk-window", kGtk100Title, "grid", "100"});
+    for (auto* window : {qt.get(), gtk.get(), qtLate.get(), gtkLate.get(), qtList.get(), qtTree.get(), gtkTree.get(),
+                         qtScrolled.get(), gtk100.get()}) {
+      window->WaitForLine("ready");
+    }
+    // GTK 4 draws without a GPU here only through cairo.
+    calculator = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{"env", "GSK_RENDERER=cairo", "LANGUAGE=en", "gnome-calculator"}, true);
+    // It takes the focus when it shows, so the others are focused only after that.
+    for (int attempt = 0; attempt < 300 && WindowTitled(client.connection(), client.root(), kCalculatorTitle) == XCB_WINDOW_NONE;
+         ++attempt) {
+      client.ReadEvents(100, [](const xcb_generic_event_t*) {});
+    }
+    client.ReadEvents(500, [](const xcb_generic_event_t*) {});
     atspi_init();
     GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     GVariant* address = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
@@ -94,6 +129,10 @@ struct Setup {
          ++attempt) {
       client.ReadEvents(20, [](const xcb_generic_event_t*) {});
     }
+    // On top as well, as a window manager raises the window it activates: windows above hide
+    // the controls under them.
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   }
@@ -107,8 +146,43 @@ struct Setup {
   GDBusConnection* accessibilityBus = nullptr;
   std::unique_ptr<virelo::test::ChildProcess> qtLate;
   std::unique_ptr<virelo::test::ChildProcess> gtkLate;
+  std::unique_ptr<virelo::test::ChildProcess> qtList;
+  std::unique_ptr<virelo::test::ChildProcess> qtTree;
+  std::unique_ptr<virelo::test::ChildProcess> gtkTree;
+  std::unique_ptr<virelo::test::ChildProcess> qtScrolled;
+  std::unique_ptr<virelo::test::ChildProcess> gtk100;
+  std::unique_ptr<virelo::test::ChildProcess> calculator;
+  // Started on first use, after the windows, so that it finds the desktop as a person's does.
+  std::unique_ptr<virelo::test::EngineProcess> engine;
+  xcb_window_t engineOverlay = XCB_WINDOW_NONE;
 
+  void StartEngine() {
+    if (engine) return;
+    std::vector<xcb_window_t> ours;
+    for (const auto& window : client.WindowsOfClass("RadialOverlayGrid")) ours.push_back(window.id);
+    engine = std::make_unique<virelo::test::EngineProcess>(
+        std::map<std::string, std::string>{{"config.json", "{\"gazeEnabled\": false, \"voiceEnabled\": false}"}});
+    for (const auto& window : client.WindowsOfClass("RadialOverlayGrid")) {
+      if (std::find(ours.begin(), ours.end(), window.id) == ours.end()) engineOverlay = window.id;
+    }
+    client.WatchMaps();
+  }
+
+  bool OverlayMapped() {
+    xcb_connection_t* c = client.connection();
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, engineOverlay), nullptr);
+    const bool mapped = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return mapped;
+  }
   int PidOf(const std::string& title) const {
+    if (title == kQtListTitle) return qtList->pid();
+    if (title == kQtTreeTitle) return qtTree->pid();
+    if (title == kGtkTreeTitle) return gtkTree->pid();
+    if (title == kQtScrolledTitle) return qtScrolled->pid();
+    if (title == kGtk100Title) return gtk100->pid();
+    if (title == kCalculatorTitle) return calculator->pid();
     if (title == kQtTitle) return qt->pid();
     if (title == kGtkTitle) return gtk->pid();
     return title == kQtLateTitle ? qtLate->pid() : gtkLate->pid();
@@ -310,12 +384,14 @@ double ProcessCpuMs(int pid) {
 
 enum class Walk { Scan, Libatspi, Blocking };
 
-void Measure(benchmark::State& state, const std::string& name, const char* title, Walk walk) {
+// wanted: the labels the window must get (the rows of a list view that show are fewer than 99).
+void Measure(benchmark::State& state, const std::string& name, const char* title, Walk walk,
+             size_t wanted = virelo::kMaxElements) {
   Setup& setup = TheSetup();
   setup.Focus(title);
   const int pid = setup.PidOf(title);
   // The window registers on the bus a moment after it shows.
-  for (int attempt = 0; attempt < 300 && Scan().elements.size() < virelo::kMaxElements; ++attempt) {
+  for (int attempt = 0; attempt < 300 && Scan().elements.size() < wanted; ++attempt) {
     setup.client.ReadEvents(20, [](const xcb_generic_event_t*) {});
   }
   std::vector<double> millis;
@@ -326,13 +402,15 @@ void Measure(benchmark::State& state, const std::string& name, const char* title
                          : walk == Walk::Blocking ? BlockingScan(setup.accessibilityBus, pid, title)
                                                   : Scan().elements.size();
     millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    if (found != virelo::kMaxElements) {
-      state.SkipWithError(("the scan found " + std::to_string(found) + " elements, not 99").c_str());
+    if (found < wanted) {
+      state.SkipWithError(
+          ("the scan found " + std::to_string(found) + " elements, not " + std::to_string(wanted)).c_str());
       break;
     }
   }
   if (millis.empty()) return;
   // Time the scanned program spent answering: the floor for any client.
+  if (pid == 0) return;
   state.counters["app_cpu_ms"] = (ProcessCpuMs(pid) - appCpuBefore) / static_cast<double>(millis.size());
   medians[name] = state.counters["median_ms"] = virelo::bench::Median(millis);
 }
@@ -345,6 +423,66 @@ void BM_PlainWalkQt(benchmark::State& state) { Measure(state, "plain/Qt", kQtTit
 void BM_PlainBlockingWalkQt(benchmark::State& state) { Measure(state, "blocking/Qt", kQtTitle, Walk::Blocking); }
 void BM_PlainBlockingWalkGtk(benchmark::State& state) { Measure(state, "plain/GTK", kGtkTitle, Walk::Blocking); }
 
+// A 600-pixel view shows 40 rows or more in either toolkit.
+void BM_ScanQtList(benchmark::State& state) { Measure(state, "list/Qt", kQtListTitle, Walk::Scan, 40); }
+void BM_ScanQtTree(benchmark::State& state) { Measure(state, "tree/Qt", kQtTreeTitle, Walk::Scan, 40); }
+void BM_ScanGtkTree(benchmark::State& state) { Measure(state, "tree/GTK", kGtkTreeTitle, Walk::Scan, 40); }
+void BM_ScanQtScrolled(benchmark::State& state) { Measure(state, "scrolled/Qt", kQtScrolledTitle, Walk::Scan); }
+
+// say -> the labels' window mapped, its picture with it.
+void MeasureSay(benchmark::State& state, const std::string& name, const char* title) {
+  Setup& setup = TheSetup();
+  setup.Focus(title);
+  const int pid = setup.PidOf(title);
+  // The window registers on the bus a moment after it shows.
+  for (int attempt = 0; attempt < 300 && Scan().elements.size() < 10; ++attempt) {
+    setup.client.ReadEvents(20, [](const xcb_generic_event_t*) {});
+  }
+  setup.StartEngine();
+  const auto say = [&](const char* words) {
+    return virelo::test::RunCommand(virelo::test::SendCommand(std::string("say '") + words + "'")).exitCode == 0;
+  };
+  const auto labelsMapped = [&] {
+    return setup.client.ReadEventsUntil(
+        [&](const xcb_generic_event_t* event) {
+          return (event->response_type & 0x7F) == XCB_MAP_NOTIFY &&
+                 reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == setup.engineOverlay;
+        },
+        5000);
+  };
+  // Once unmeasured: the first scan of a window meets the program's accessibility cold.
+  say("pokaż elementy");
+  labelsMapped();
+  std::vector<double> millis;
+  const double appCpuBefore = ProcessCpuMs(pid);
+  for (auto _ : state) {
+    say("ukryj elementy");
+    for (int wait = 0; wait < 500 && setup.OverlayMapped(); ++wait) setup.client.ReadEvents(2, [](const xcb_generic_event_t*) {});
+    setup.client.ReadEventsSoFar([](const xcb_generic_event_t*) {});
+    const Clock::time_point start = Clock::now();
+    if (!say("pokaż elementy") || !labelsMapped()) {
+      state.SkipWithError("no labels appeared");
+      break;
+    }
+    millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  if (millis.empty()) return;
+  state.counters["app_cpu_ms"] = (ProcessCpuMs(pid) - appCpuBefore) / static_cast<double>(millis.size());
+  medians[name] = state.counters["median_ms"] = virelo::bench::Median(millis);
+}
+
+void BM_SayToLabelsGtk100(benchmark::State& state) { MeasureSay(state, "say/GTK 100", kGtk100Title); }
+void BM_SayToLabelsCalculator(benchmark::State& state) { MeasureSay(state, "say/calculator", kCalculatorTitle); }
+
+// The scan alone of the same 100-button window, for the part of say -> labels that is the scan.
+void BM_ScanGtk100(benchmark::State& state) { Measure(state, "scan/GTK 100", kGtk100Title, Walk::Scan, 99); }
+BENCHMARK(BM_ScanGtk100)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_SayToLabelsGtk100)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_SayToLabelsCalculator)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_ScanQtList)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ScanQtTree)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ScanGtkTree)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ScanQtScrolled)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanQt)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanQtLate)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanGtkLate)->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -372,6 +510,16 @@ int main(int argc, char** argv) {
     const std::string late = std::string("late/") + toolkit;
     if (medians.contains(late)) std::printf("; the whole tree (labels last) %.1f ms", medians[late]);
     std::printf("\n");
+  }
+  for (const char* name : {"say/GTK 100", "say/calculator"}) {
+    if (medians.contains(name)) std::printf("%s: say -> labels mapped, median %.1f ms\n", name, medians[name]);
+  }
+  for (const auto& [name, toolkit] : std::vector<std::pair<std::string, std::string>>{
+           {"list/Qt", "Qt"}, {"tree/Qt", "Qt"}, {"tree/GTK", "GTK"}, {"scrolled/Qt", "Qt"}}) {
+    const std::string baseline = "scan/" + toolkit;
+    if (!medians.contains(name) || !medians.contains(baseline)) continue;
+    std::printf("%s: median %.1f ms, against the 1000-button scan (%.1f ms) %.2f\n", name.c_str(), medians[name],
+                medians[baseline], medians[name] / medians[baseline]);
   }
   return 0;
 }

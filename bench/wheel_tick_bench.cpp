@@ -2,7 +2,8 @@
 // nothing, a tick whose motion moves the highlight and so redraws, the latency from a
 // physical mouse motion to the redrawn frame (the motion waits for the next tick, 7.5 ms on
 // average, then the frame is drawn), and the period of the tick while the mouse moves all the
-// time, so that every tick redraws; the same while the wheels are paged every tenth tick, twelve
+// time, so that every tick redraws; how often the engine's thread wakes while the wheel is
+// shown, still, without gaze; and the period while the wheels are paged every tenth tick, twelve
 // wheels of their own names and colours, so that a page is drawn from scratch when it first shows;
 // besides the periods it reports the work of each tick (a period with no motion in it, when the
 // hand's thread was not scheduled, is twice as long without any tick taking long).
@@ -24,6 +25,7 @@
 #include "engine/wheel/wheel_tick.h"
 #include "engine/wheel/wheel_view.h"
 #include "tests/support/files.h"
+#include "tests/support/loop_wakeups.h"
 #include "tests/support/physical_mouse.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_test_client.h"
@@ -80,15 +82,22 @@ void BM_MotionToRedrawnFrame(benchmark::State& state) {
   virelo::WheelView& view = virelo::Engine().wheelView;
   int direction = 1, phase = 0;
   for (auto _ : state) {
-    // Motion arrives at any point of the tick period, as a person's hand does.
-    virelo::test::PumpFor(phase = (phase + 7) % 15);
     const int before = view.cursorX;
-    const auto start = std::chrono::steady_clock::now();
-    setup.mouse.Move(direction * 5, 0);
+    // The hand moves at any point of the tick period after the last frame, on a thread of its
+    // own as another program's input would, while the engine's loop waits in poll as a host's
+    // loop does.
+    std::chrono::steady_clock::time_point moved;
+    std::thread hand([&, delay = phase = (phase + 7) % 15, dx = direction * 5] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+      moved = std::chrono::steady_clock::now();
+      setup.mouse.Move(dx, 0);
+    });
     direction = -direction;
     // The tick that applies the motion draws the frame before the loop looks again.
-    virelo::test::PumpUntil([&] { return view.cursorX != before; });
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    while (view.cursorX == before) g_main_context_iteration(nullptr, TRUE);
+    const auto drawn = std::chrono::steady_clock::now();
+    hand.join();
+    state.SetIterationTime(std::chrono::duration<double>(drawn - moved).count());
   }
 }
 BENCHMARK(BM_MotionToRedrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -127,6 +136,16 @@ void BM_TickPeriodUnderContinuousMotion(benchmark::State& state) {
   state.counters["longest_ms"] = periods.back() * 1000;
 }
 BENCHMARK(BM_TickPeriodUnderContinuousMotion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+
+void BM_WakeupsOfAStillWheel(benchmark::State& state) {
+  Shared();
+  // What the other runs left to do is done first.
+  virelo::test::PumpFor(200);
+  int wakeups = 0;
+  for (auto _ : state) wakeups = virelo::test::CountLoopWakeups(2000);
+  state.counters["wakeups_per_s"] = wakeups / 2.0;
+}
+BENCHMARK(BM_WakeupsOfAStillWheel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TickPeriodUnderMotionWhilePaging(benchmark::State& state) {
   Setup& setup = Shared();

@@ -1,5 +1,7 @@
 // What a desktop without a compositing manager costs the overlays: the opaque picture and its
-// shape made from a wheel frame (24 and 8 segments) and from a full-HD grid (level 1 and 2), and,
+// shape made from a wheel frame (24 and 8 segments; composed over black, as the wheel is shown, and
+// at straight colour from alpha one half, as the grid is and the wheel was) and from a full-HD
+// grid (level 1 and 2), and,
 // under a private Xvfb, a wheel frame pushed cut to its shape against the plain push a compositing
 // manager gets. Each run reports the median; a summary follows.
 #include <benchmark/benchmark.h>
@@ -86,8 +88,10 @@ Picture GridFrame(int level) {
 std::map<std::string, double> medians;
 std::map<std::string, size_t> rectangles;
 
+using Cut = void (*)(const uint32_t*, uint32_t*, int, int, std::vector<xcb_rectangle_t>&);
+
 // Times the opaque picture and shape of the given frames, in turn.
-void MeasureShape(benchmark::State& state, const std::string& name, const std::vector<Picture>& frames) {
+void MeasureShape(benchmark::State& state, const std::string& name, const std::vector<Picture>& frames, Cut cut) {
   std::vector<uint32_t> opaque(frames[0].pixels.size());
   std::vector<xcb_rectangle_t> shape;
   std::vector<double> micros;
@@ -95,7 +99,7 @@ void MeasureShape(benchmark::State& state, const std::string& name, const std::v
   for (auto _ : state) {
     const Picture& picture = frames[frame++ % frames.size()];
     const Clock::time_point start = Clock::now();
-    virelo::MakeOpaquePicture(picture.pixels.data(), opaque.data(), picture.width, picture.height, shape);
+    cut(picture.pixels.data(), opaque.data(), picture.width, picture.height, shape);
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     benchmark::DoNotOptimize(shape.data());
   }
@@ -103,19 +107,22 @@ void MeasureShape(benchmark::State& state, const std::string& name, const std::v
   rectangles[name] = shape.size();
 }
 
-// Argument: the wheel's index, 0 for 24 segments and 1 for 8.
+// Arguments: the wheel's index, 0 for 24 segments and 1 for 8; 1 composed over black, 0 at
+// straight colour.
 void BM_WheelShape(benchmark::State& state) {
   TheSetup();
   const int wheel = static_cast<int>(state.range(0));
+  const bool overBlack = state.range(1) != 0;
   std::vector<Picture> frames;
   for (int frame = 0; frame < 24; ++frame) frames.push_back(WheelFrame(wheel, frame));
-  MeasureShape(state, "wheel " + std::to_string(wheel), frames);
+  MeasureShape(state, "wheel " + std::to_string(wheel) + (overBlack ? " over black" : " straight"), frames,
+               overBlack ? virelo::MakePictureOverBlack : virelo::MakeOpaquePicture);
 }
 
 // Argument: the grid's level, 1 for 16 cells and 2 for 4.
 void BM_FullHdGridShape(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
-  MeasureShape(state, "grid " + std::to_string(level), {GridFrame(level)});
+  MeasureShape(state, "grid " + std::to_string(level), {GridFrame(level)}, virelo::MakeOpaquePicture);
 }
 
 // A frame already drawn, pushed to the shown wheel window, and the server done reading it.
@@ -141,7 +148,7 @@ void BM_WheelPush(benchmark::State& state) {
   medians[compositing ? "push blended" : "push cut"] = state.counters["median_us"] = virelo::bench::Median(micros);
 }
 
-BENCHMARK(BM_WheelShape)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WheelShape)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullHdGridShape)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WheelPush)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -149,8 +156,12 @@ BENCHMARK(BM_WheelPush)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   if (!virelo::bench::RunBenchmarks(argc, argv)) return 1;
-  for (const auto& [key, what] : {std::pair{"wheel 0", "wheel of 24 segments"}, std::pair{"wheel 1", "wheel of 8 segments"},
-                                  std::pair{"grid 1", "full-HD grid, level 1"}, std::pair{"grid 2", "full-HD grid, level 2"}}) {
+  for (const auto& [key, what] :
+       {std::pair{"wheel 0 over black", "wheel of 24 segments over black"},
+        std::pair{"wheel 0 straight", "wheel of 24 segments, straight"},
+        std::pair{"wheel 1 over black", "wheel of 8 segments over black"},
+        std::pair{"wheel 1 straight", "wheel of 8 segments, straight"}, std::pair{"grid 1", "full-HD grid, level 1"},
+        std::pair{"grid 2", "full-HD grid, level 2"}}) {
     if (medians.contains(key)) {
       std::printf("%s: opaque picture and shape, median %.1f us, %zu rectangles\n", what, medians[key], rectangles[key]);
     }

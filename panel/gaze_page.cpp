@@ -49,6 +49,8 @@ GazePage::GazePage(QWidget* parent) : QWidget(parent) {
   QWidget* settings = makeCardContent(settingsLayout, 10);
   enabledCheck_ = new QCheckBox(translated("Steruj wirtualnym kursorem wzrokiem, gdy koło jest otwarte"));
   settingsLayout->addWidget(enabledCheck_);
+  followCheck_ = new QCheckBox(translated("Koło podąża za wskaźnikiem (np. sterowanie głową)"));
+  settingsLayout->addWidget(followCheck_);
   settingsLayout->addWidget(makeRoleLabel(translated("Czas wyboru spojrzeniem (dwell)"), "cardTitle"));
   auto* dwellRow = new QHBoxLayout;
   dwellSlider_ = new QSlider(Qt::Horizontal);
@@ -74,11 +76,13 @@ GazePage::GazePage(QWidget* parent) : QWidget(parent) {
   const QJsonObject config = readConfigJson().object;
   savedEnabled_ = config.value(u"gazeEnabled").toBool(true);
   savedDwell_ = dwellOf(config.value(u"gazeDwell"));
+  savedFollows_ = config.value(u"wheelFollowsPointer").toBool(false);
   showSavedSettings();
 
   connect(dwellSlider_, &QSlider::valueChanged, this, &GazePage::updateDwellLabel);
   connect(dwellSlider_, &QSlider::sliderReleased, this, &GazePage::saveGazeSettings);
   connect(enabledCheck_, &QCheckBox::toggled, this, &GazePage::saveGazeSettings);
+  connect(followCheck_, &QCheckBox::toggled, this, &GazePage::saveFollowSetting);
 
   refreshStatus();
   refreshWhileShown(this, 1500, [this] { refreshStatus(); });
@@ -88,6 +92,7 @@ void GazePage::showSavedSettings() {
   loading_ = true;
   enabledCheck_->setChecked(savedEnabled_);
   dwellSlider_->setValue(savedDwell_);
+  followCheck_->setChecked(savedFollows_);
   loading_ = false;
   updateDwellLabel();
 }
@@ -107,6 +112,16 @@ void GazePage::saveGazeSettings() {
   }
   savedEnabled_ = enabled;
   savedDwell_ = dwell;
+}
+
+void GazePage::saveFollowSetting() {
+  if (loading_) return;
+  const bool follows = followCheck_->isChecked();
+  if (!saveToConfig({{QStringLiteral("wheelFollowsPointer"), follows}}, saveNote_)) {
+    showSavedSettings();
+    return;
+  }
+  savedFollows_ = follows;
 }
 
 void GazePage::refreshStatus() { statusLabel_->setText(QString::fromUtf16(OverlayGazeStatus())); }

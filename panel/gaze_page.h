@@ -8,8 +8,8 @@ class QSlider;
 
 namespace virelo {
 
-// The page "Sterowanie wzrokiem": the eye tracker's status, gaze control on or off and the
-// dwell time, kept in config.json.
+// The page "Sterowanie wzrokiem": the eye tracker's status, gaze control on or off, the dwell
+// time and whether the wheel follows the pointer, kept in config.json.
 class GazePage : public QWidget {
   Q_OBJECT
 
@@ -19,6 +19,7 @@ class GazePage : public QWidget {
  private:
   void updateDwellLabel();
   void saveGazeSettings();
+  void saveFollowSetting();
   void refreshStatus();
   // The controls as the file last had them.
   void showSavedSettings();
@@ -31,6 +32,10 @@ class GazePage : public QWidget {
   QLabel* saveNote_ = nullptr;
   bool savedEnabled_ = true;
   int savedDwell_ = 900;
+  // wheelFollowsPointer: the wheel steered by the real pointer, for head trackers and on-screen
+  // pointer tools; saved on its own.
+  QCheckBox* followCheck_ = nullptr;
+  bool savedFollows_ = false;
 };
 
 }  // namespace virelo

@@ -46,6 +46,7 @@ void ApplySettingsDocument(const JsonValue* document, EngineSettings& settings) 
     TakeNumber(d, u"sendDelay", 2000, settings.sendDelay);
     TakeNumber(d, u"keyHold", 1000, settings.keyHold);
     TakeBool(d, u"takeFocus", settings.takeFocus);
+    TakeBool(d, u"wheelFollowsPointer", settings.wheelFollowsPointer);
     TakeBool(d, u"gazeEnabled", settings.gazeEnabled);
     TakeNumber(d, u"gazeDwell", 10000, settings.gazeDwell);
     TakeString(d, u"gazeDllPath", true, settings.gazeDllPath);

@@ -15,6 +15,9 @@ struct EngineSettings {
   int sendDelay = 250;
   int keyHold = 60;
   bool takeFocus = false;
+  // The virtual cursor is the real pointer, not held, so that tools that move it (head
+  // trackers, on-screen pointers) steer the wheel.
+  bool wheelFollowsPointer = false;
   bool gazeEnabled = true;
   int gazeDwell = 900;
   std::u16string gazeDllPath;

@@ -10,6 +10,7 @@
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_list.h"
+#include "engine/wheel/wheel_sleep.h"
 #include "engine/wheel/wheel_view.h"
 
 namespace virelo {
@@ -37,7 +38,10 @@ bool TakeWheels(std::vector<Wheel> loaded) {
   state.wheelView.currentWheel = 0;
   state.wheelView.hoverSegment = -1;
   RebuildPhraseList();
-  if (state.wheelView.visible) DrawWheel();
+  if (state.wheelView.visible) {
+    DrawWheel();
+    WakeWheelTick();
+  }
   return true;
 }
 
@@ -86,7 +90,11 @@ void OverlayReloadConfig() {
   }
   FollowWorkerSwitch(state.settings.voiceEnabled, state.voiceThread, kVoiceStopWaitMs, state.voiceStatus,
                      StartVoiceThread);
-  if (state.wheelView.visible) DrawWheel();
+  if (state.wheelView.visible) {
+    DrawWheel();
+    // The new settings may let a dwell begin.
+    WakeWheelTick();
+  }
 }
 
 bool OverlayActivateWheelFile(const char16_t* path) {

@@ -8,6 +8,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/hub.h"
 #include "engine/core/status.h"
+#include "engine/platform/accessibility.h"
 #include "engine/core/warning.h"
 #include "engine/gaze/gaze_thread.h"
 #include "engine/platform/event_loop.h"
@@ -111,6 +112,8 @@ bool EngineInit() {
   }
   RebuildPhraseList();
   if (state.settings.voiceEnabled) {
+    // Spoken labels need the applications' trees, which some expose only when asked.
+    SwitchAccessibilityOn();
     StartVoiceThread();
   } else {
     state.voiceStatus.store(VoiceOff);

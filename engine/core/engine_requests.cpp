@@ -9,6 +9,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/platform/request_socket.h"
+#include "engine/pointing/scan_outcome.h"
 #include "engine/voice/dispatch.h"
 
 namespace virelo {
@@ -32,7 +33,8 @@ std::string Status() {
   // Each code with the text of that same value, though a worker may change it meanwhile.
   return "wheels " + std::to_string(OverlayWheelCount()) + "\ngaze " + std::to_string(gaze) + " " +
          ToUtf8(GazeStatusText(gaze)) + "\nvoice " + std::to_string(voice) + " " + ToUtf8(VoiceStatusText(voice)) +
-         "\nphrases " + std::to_string(OverlayVoicePhraseCount());
+         "\nphrases " + std::to_string(OverlayVoicePhraseCount()) + "\n" +
+         LabelsStatusLine(engine.labelsOutcome.load(), engine.labelsCount.load());
 }
 
 }  // namespace

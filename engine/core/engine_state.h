@@ -60,6 +60,9 @@ struct EngineState {
   // The labelled elements (number k is entry k - 1) and the area their overlay covers.
   std::vector<ScreenRect> elements;
   ScreenRect labelsArea;
+  // How the last scan ended (ScanOutcome) and how many labels it had, for the status request.
+  std::atomic<int> labelsOutcome{-1};
+  std::atomic<int> labelsCount{0};
 
   // gaze: each run has its own stop flag, so a run that outlived its wait still sees it
   WorkerSlot gazeThread;

@@ -14,6 +14,7 @@
 #include "engine/platform/windows.h"
 #include "engine/pointing/element_labels.h"
 #include "engine/pointing/screen_grid.h"
+#include "engine/wheel/wheel_sleep.h"
 #include "engine/wheel/wheel_view.h"
 
 namespace virelo {
@@ -113,6 +114,7 @@ void HubHandleMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
     case WM_OVERLAY_COMMAND: DispatchCommand(wParam); return;
     case WM_OVERLAY_RUN_ACTION: RunWheelFunction(wParam, lParam); return;
     case WM_OVERLAY_RUN_VOICE_ACTION: RunVoiceCommand(wParam); return;
+    case WM_OVERLAY_WHEEL_WAKE: WakeWheelTick(); return;
   }
 }
 

@@ -11,6 +11,8 @@ enum EngineMessage : uint32_t {
   WM_OVERLAY_RUN_ACTION = 0x8004,
   WM_OVERLAY_ELEMENTS = 0x8005,
   WM_OVERLAY_RUN_VOICE_ACTION = 0x8007,
+  // A gaze point came while the wheel's tick slept.
+  WM_OVERLAY_WHEEL_WAKE = 0x8010,
 };
 
 enum OverlayCommand : int {

@@ -13,6 +13,7 @@
 #include "engine/platform/file_system.h"
 #include "engine/platform/helper_frames.h"
 #include "engine/platform/helper_process.h"
+#include "engine/wheel/wheel_sleep.h"
 
 namespace virelo {
 
@@ -126,6 +127,7 @@ void StoreGazePoint(GazeUnits point) {
   state.gazeX.exchange(point.x);
   state.gazeY.exchange(point.y);
   state.lastGazeTick.exchange(TickCount());
+  WakeWheelTickForGazePoint();
 }
 
 void GazeThread(const GazeRunSettings& settings, const std::atomic<bool>& stop) {

@@ -26,6 +26,7 @@ enum class ControlType : int32_t {
   Spinner = 50016,
   TabItem = 50019,
   TreeItem = 50024,
+  DataItem = 50029,
   Document = 50030,
   SplitButton = 50031,
   Window = 50032,
@@ -46,6 +47,7 @@ constexpr bool IsClickableControl(ControlType type) {
     case ControlType::MenuItem:
     case ControlType::TabItem:
     case ControlType::TreeItem:
+    case ControlType::DataItem:
     case ControlType::Slider:
     case ControlType::Spinner: return true;
     default: return false;
@@ -71,6 +73,9 @@ struct AccessibleControl {
   bool offscreen = true;
   bool focusable = false;
   ReportedRect rect;
+  // The part of rect that shows when the control reaches out of its scrolled view or window:
+  // what is labelled and clicked, once rect itself has passed the size limits.
+  std::optional<ReportedRect> shown;
 };
 
 // A desktop window whose controls are wanted, as the display describes it.
@@ -78,6 +83,8 @@ struct ScanWindow {
   int processId = 0;
   std::string title;  // UTF-8
   ScreenRect rect;
+  // The windows stacked above it: a control whose middle they hide gets no label.
+  std::vector<ScreenRect> coveredBy;
 };
 
 struct ControlScanRequest {
@@ -101,9 +108,21 @@ class ControlSink {
   virtual bool Take(const AccessibleControl& control) = 0;
 };
 
+struct ControlScanReport {
+  // The foreground window's accessible frame was found.
+  bool frameFound = false;
+  // The deadline came before the scan was done.
+  bool timedOut = false;
+};
+
 // On the scan thread only; never blocks past the request's deadline, whatever the other
 // programs do. One scan runs at a time in the process: a second waits for the first within its
-// own deadline.
-void ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink);
+// own deadline. Without a foreground window the docks are still scanned.
+ControlScanReport ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink);
+
+// Asks the desktop to have applications expose their accessibility trees, as a screen reader
+// does (Qt, Chromium and Firefox expose nothing otherwise), and says so once on standard error
+// when it was off. Once per process, on a thread of its own: the caller never waits.
+void SwitchAccessibilityOn();
 
 }  // namespace virelo

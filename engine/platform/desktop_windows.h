@@ -22,6 +22,9 @@ struct DesktopWindowInfo {
 std::optional<DesktopWindowInfo> DescribeDesktopWindow(DesktopWindow window);
 // The shown panels and docks of the desktop (the taskbar), in stacking order from the bottom.
 std::vector<DesktopWindowInfo> VisibleDockWindows();
+// The areas of the shown windows stacked above window's top-level window (menus, dialogs and
+// other programs' windows), which hide what lies under them; the engine's own are left out.
+std::vector<ScreenRect> WindowsAbove(DesktopWindow window);
 // The engine's own windows are never scanned for controls.
 bool IsEngineWindow(DesktopWindow window);
 

@@ -21,8 +21,10 @@ struct WindowPixels {
 WindowPixels AcquireWindowPixels(EngineWindow window, int width, int height);
 // Hands the acquired picture to the window in one push. The window keeps showing it, also after
 // it is hidden and shown again, until the next push. Where nothing blends the windows onto the
-// desktop, the window shows only the picture's pixels of alpha at least one half, opaque at their
-// straight colour, and is cut to them; it follows such a blender coming and going.
+// desktop, the window is cut to an opaque picture made from this one and follows such a blender
+// coming and going: the wheel's picture composed over black without its nearly transparent pixels,
+// so that each alpha level stays a shade of its own; the others' pixels of alpha at least one half
+// at their straight colour.
 // The overlay window's pictures stay with the display server, which shows them again itself when
 // the window is mapped or uncovered; one presented with a keepAs name stays there after the next
 // one is presented, for PresentKeptWindowPixels.

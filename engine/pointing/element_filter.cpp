@@ -49,8 +49,10 @@ void OfferElement(const AccessibleControl& control, const ScreenRect& area, cons
   if (accepted.size() >= kMaxElements || !control.enabled || control.offscreen) return;
   if (!IsClickableControl(control.type) && !(control.focusable && !IsContainerControl(control.type))) return;
   if (!FitsLimits(control.rect, area, limits)) return;
-  const ScreenRect rect{static_cast<int>(control.rect.left), static_cast<int>(control.rect.top),
-                        static_cast<int>(control.rect.right), static_cast<int>(control.rect.bottom)};
+  const ReportedRect& shown = control.shown.value_or(control.rect);
+  if (control.shown && !FitsLimits(shown, area, limits)) return;
+  const ScreenRect rect{static_cast<int>(shown.left), static_cast<int>(shown.top), static_cast<int>(shown.right),
+                        static_cast<int>(shown.bottom)};
   if (!IsNearDuplicate(rect, accepted)) accepted.push_back(rect);
 }
 

@@ -10,12 +10,15 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/messages.h"
 #include "engine/input/click_at_cursor.h"
+#include "engine/platform/accessibility.h"
 #include "engine/platform/event_loop.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/windows.h"
 #include "engine/pointing/grid_geometry.h"
 #include "engine/pointing/label_drawing.h"
 #include "engine/pointing/overlay_picture.h"
+#include "engine/pointing/scan_message.h"
+#include "engine/pointing/scan_outcome.h"
 
 namespace virelo {
 
@@ -63,6 +66,7 @@ int RunningElementScans() { return runningScans.load(); }
 void StartElementScan(bool pageMode) {
   EngineState& engine = Engine();
   if (engine.scanBusy.exchange(true)) return;
+  SwitchAccessibilityOn();
   HideEngineWindow(EngineWindow::Overlay);
   engine.gridVisible = false;
   auto target = std::make_unique<ElementScanTarget>(
@@ -84,6 +88,10 @@ void TakeScanResult(std::unique_ptr<ScanResult> result) {
   if (result && result->generation != engine.scanGeneration) return;
   if (!engine.scanBusy.exchange(false)) return;
   if (result) {
+    const ScanOutcome outcome = OutcomeOf(*result);
+    engine.labelsCount = static_cast<int>(result->elements.size());
+    engine.labelsOutcome = outcome;
+    if (outcome == ScanNoFrame) ShowNoElementsMessage(result->foregroundRect);
     engine.elements = std::move(result->elements);
     engine.labelsArea = result->area;
   }

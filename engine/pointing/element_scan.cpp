@@ -12,7 +12,9 @@ namespace virelo {
 
 namespace {
 
-ScanWindow ScanWindowOf(const DesktopWindowInfo& info) { return {info.processId, info.title, info.rect}; }
+ScanWindow ScanWindowOf(const DesktopWindowInfo& info) {
+  return {info.processId, info.title, info.rect, WindowsAbove(info.window)};
+}
 
 // The page's extents are another program's numbers: clamped before they narrow the area.
 ScreenRect ClipToPage(const ScreenRect& area, const ReportedRect& page) {
@@ -33,18 +35,21 @@ ElementScanTarget DescribeScanTarget(bool pageMode, std::chrono::steady_clock::t
   target.request.deadline = deadline;
   const DesktopWindow foreground = ForegroundWindow();
   const std::optional<DesktopWindowInfo> info = DescribeDesktopWindow(foreground);
-  if (!info) {
+  if (info) {
+    target.area = MonitorRectAt({(info->rect.left + info->rect.right) / 2, (info->rect.top + info->rect.bottom) / 2});
+    if (info->visible && !IsEngineWindow(foreground) && !IsEngineWindow(info->window)) {
+      target.hasForeground = true;
+      target.foregroundRect = info->rect;
+      // Without its process the window's accessible application cannot be told from the others.
+      if (info->processId > 0) target.request.foreground = ScanWindowOf(*info);
+    }
+  } else {
     target.area = PrimaryMonitorRect();
-    return target;
   }
-  target.area = MonitorRectAt({(info->rect.left + info->rect.right) / 2, (info->rect.top + info->rect.bottom) / 2});
-  // Without its process the window's accessible application cannot be told from the others.
-  if (info->visible && info->processId > 0 && !IsEngineWindow(foreground) && !IsEngineWindow(info->window)) {
-    target.request.foreground = ScanWindowOf(*info);
-  }
+  // The docks are labelled even when no window is in the foreground.
   if (!pageMode) {
     for (const DesktopWindowInfo& dock : VisibleDockWindows()) {
-      if (dock.window != info->window && dock.processId > 0) target.request.docks.push_back(ScanWindowOf(dock));
+      if ((!info || dock.window != info->window) && dock.processId > 0) target.request.docks.push_back(ScanWindowOf(dock));
     }
   }
   return target;
@@ -72,9 +77,13 @@ class ElementCollector final : public ControlSink {
 
 ScanResult ScanElements(const ElementScanTarget& target) {
   ElementCollector collector(target.area, target.request.pageMode);
-  ScanAccessibleControls(target.request, collector);
-  collector.result().generation = target.generation;
-  return std::move(collector.result());
+  const ControlScanReport report = ScanAccessibleControls(target.request, collector);
+  ScanResult& result = collector.result();
+  result.generation = target.generation;
+  result.foregroundWithoutFrame = target.hasForeground && !report.frameFound;
+  result.foregroundRect = target.foregroundRect;
+  result.timedOut = report.timedOut;
+  return std::move(result);
 }
 
 }  // namespace virelo

@@ -16,6 +16,11 @@ struct ScanResult {
   std::vector<ScreenRect> elements;
   // The scan generation that asked for it.
   uint32_t generation = 0;
+  // A foreground window was there (where the message about it is shown) but exposed no
+  // accessible frame.
+  bool foregroundWithoutFrame = false;
+  ScreenRect foregroundRect{};
+  bool timedOut = false;
 };
 
 // Past this a scan posts what it has found, so one hung program cannot keep the labels away.
@@ -26,6 +31,10 @@ struct ElementScanTarget {
   ControlScanRequest request;
   ScreenRect area;  // the monitor of the foreground window
   uint32_t generation = 0;
+  // Another program's shown window is in the foreground (request.foreground is empty when it
+  // tells no process, which leaves its frame unknown).
+  bool hasForeground = false;
+  ScreenRect foregroundRect;
 };
 
 ElementScanTarget DescribeScanTarget(bool pageMode, std::chrono::steady_clock::time_point deadline);

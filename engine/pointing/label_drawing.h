@@ -14,7 +14,7 @@ inline constexpr int kBadgeHeight = 18;
 int BadgeWidth(int number);
 
 // The labels of elements (screen rectangles, numbered from 1 in order) on a canvas that covers
-// area; segmentColor is 0x00BBGGRR as the settings keep it.
+// area, each badge where PlaceBadges puts it; segmentColor is 0x00BBGGRR as the settings keep it.
 void RenderElementLabels(Canvas& canvas, std::span<const ScreenRect> elements, const ScreenRect& area,
                          uint32_t segmentColor);
 

@@ -22,10 +22,20 @@ constexpr float kDimmedIconAlpha = 135.0f / 255.0f;
 
 RectF Moved(RectF box, float dx, float dy) { return {box.x + dx, box.y + dy, box.width, box.height}; }
 
-void DrawShadowedText(Canvas& canvas, const std::u16string& text, const Font& font, const RectF& box,
-                      bool highlighted) {
-  canvas.DrawText(text, font, Moved(box, kShadowOffset, kShadowOffset), Black(highlighted ? 200 : 120));
-  canvas.DrawText(text, font, box, White(highlighted ? 255 : 215));
+void DrawShadowedText(Canvas& canvas, const std::u16string& text, const Font& font, const RectF& box, Argb color,
+                      Argb shadow) {
+  canvas.DrawText(text, font, Moved(box, kShadowOffset, kShadowOffset), shadow);
+  canvas.DrawText(text, font, box, color);
+}
+
+void DrawLabel(Canvas& canvas, const std::u16string& text, const Font& font, const RectF& box, bool highlighted) {
+  DrawShadowedText(canvas, text, font, box, White(highlighted ? 255 : 215), Black(highlighted ? 200 : 120));
+}
+
+// The texts in the hole stand over whatever the desktop shows there, light or dark, so they get
+// the shadow of a segment's name too.
+void DrawCentreText(Canvas& canvas, const std::u16string& text, const Font& font, const RectF& box, Argb color) {
+  DrawShadowedText(canvas, text, font, box, color, Black(120));
 }
 
 // A group's key names everything its drawing depends on; texts go in whole, after their lengths.
@@ -76,9 +86,9 @@ void DrawSegmentContents(Canvas& canvas, const Wheel& wheel, int highlighted) {
         const float iconY = label.empty() ? anchor.y : anchor.y - 11;
         const RectF iconBox{anchor.x - kIconSize / 2, iconY - kIconSize / 2, kIconSize, kIconSize};
         group.DrawImage(*icon, iconBox, lit ? 1.0f : kDimmedIconAlpha);
-        if (!label.empty()) DrawShadowedText(group, label, captionFont, {anchor.x - 62, anchor.y + 11, 124, 34}, lit);
+        if (!label.empty()) DrawLabel(group, label, captionFont, {anchor.x - 62, anchor.y + 11, 124, 34}, lit);
       } else {
-        DrawShadowedText(group, label, labelFont, {anchor.x - 62, anchor.y - 34, 124, 68}, lit);
+        DrawLabel(group, label, labelFont, {anchor.x - 62, anchor.y - 34, 124, 68}, lit);
       }
     });
   }
@@ -98,7 +108,8 @@ void DrawPaging(Canvas& canvas, const EngineState& engine) {
   const int highlighted = engine.wheelView.hoverArrow;
   canvas.DrawGroup(GroupKey("paging", {page, pages, color, highlighted}), [&](Canvas& group) {
     const std::string text = std::to_string(page) + "/" + std::to_string(pages);
-    group.DrawText(std::u16string(text.begin(), text.end()), {kFontFamily, 15, true}, kPageIndicatorBox, White(235));
+    DrawCentreText(group, std::u16string(text.begin(), text.end()), {kFontFamily, 15, true}, kPageIndicatorBox,
+                   White(235));
     for (int arrow = 0; arrow < 2; ++arrow) {
       const bool lit = arrow == highlighted;
       const RectF box = ArrowBox(arrow);
@@ -114,7 +125,7 @@ void DrawPaging(Canvas& canvas, const EngineState& engine) {
 
 void DrawWheelName(Canvas& canvas, const std::u16string& name) {
   canvas.DrawGroup(GroupKey("name", {}, {name}), [&](Canvas& group) {
-    group.DrawText(name, {kFontFamily, 13, false}, kWheelNameBox, White(215));
+    DrawCentreText(group, name, {kFontFamily, 13, false}, kWheelNameBox, White(215));
   });
 }
 

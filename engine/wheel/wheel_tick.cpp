@@ -19,8 +19,7 @@ constexpr float kGazePull = 0.35f;
 // Moves the cursor part of the way to the gaze point, when the gaze may steer now.
 bool SteerByGaze(EngineState& state, uint64_t now) {
   WheelView& view = state.wheelView;
-  if (!state.settings.gazeEnabled || state.gazeStatus.load() != GazeActive) return false;
-  if (now - state.lastGazeTick.load() >= kFreshGazeMs || now - view.lastMouseMoveTick <= kMouseQuietMs) return false;
+  if (!GazePointFresh(now) || now - view.lastMouseMoveTick <= kMouseQuietMs) return false;
   const float tx = static_cast<float>(view.primaryWidth) * (static_cast<float>(state.gazeX.load()) / 10000.0f) -
                    static_cast<float>(view.windowLeft - view.primaryLeft);
   const float ty = static_cast<float>(view.primaryHeight) * (static_cast<float>(state.gazeY.load()) / 10000.0f) -
@@ -34,7 +33,27 @@ bool SteerByGaze(EngineState& state, uint64_t now) {
   return true;
 }
 
+// A dwell runs while the gaze or a followed pointer steers, on whatever the cursor is over.
+bool DwellCanRun(const EngineState& state) {
+  const WheelView& view = state.wheelView;
+  return (view.gazeDriving || view.pointerDriving) && state.settings.gazeDwell >= 1;
+}
+
 }  // namespace
+
+bool GazePointFresh(uint64_t now) {
+  const EngineState& state = Engine();
+  return state.settings.gazeEnabled && state.gazeStatus.load() == GazeActive &&
+         now - state.lastGazeTick.load() < kFreshGazeMs;
+}
+
+bool WheelTickCanChange(uint64_t now) {
+  const EngineState& state = Engine();
+  const WheelView& view = state.wheelView;
+  if (view.pendingDx != 0 || view.pendingDy != 0 || view.pointerMoved || GazePointFresh(now)) return true;
+  const bool onTarget = HitSegment(view.cursorX, view.cursorY) >= 0 || HitArrow(view.cursorX, view.cursorY) >= 0;
+  return DwellCanRun(state) && onTarget;
+}
 
 WheelTickResult WheelTick(uint64_t now) {
   EngineState& state = Engine();
@@ -46,6 +65,7 @@ WheelTickResult WheelTick(uint64_t now) {
     view.pendingDx = view.pendingDy = 0;
     view.lastMouseMoveTick = now;
     view.gazeDriving = false;
+    view.pointerDriving = view.followingPointer;
     changed = true;
   } else {
     changed = SteerByGaze(state, now);
@@ -63,7 +83,7 @@ WheelTickResult WheelTick(uint64_t now) {
 
   const int target = segment >= 0 ? segment : (arrow >= 0 ? 100 + arrow : -1);
   const float oldProgress = view.dwellProgress;
-  if (view.gazeDriving && state.settings.gazeDwell >= 1 && target >= 0) {
+  if (DwellCanRun(state) && target >= 0) {
     if (target != view.dwellTarget) {
       view.dwellTarget = target;
       view.dwellStartTick = now;

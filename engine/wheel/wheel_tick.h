@@ -11,4 +11,10 @@ enum class WheelTickResult { Nothing, Redraw, Choose };
 // or sends the choose request as the result says.
 WheelTickResult WheelTick(uint64_t now);
 
+// Whether a later tick could still change something without new input: motion not yet applied,
+// a gaze point fresh enough to steer, or a dwell that runs (or would begin) at the cursor.
+bool WheelTickCanChange(uint64_t now);
+// Whether the latest gaze point may steer the cursor at time now (ms).
+bool GazePointFresh(uint64_t now);
+
 }  // namespace virelo

@@ -10,8 +10,10 @@
 #include "engine/platform/pointer_hold.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/windows.h"
+#include "engine/wheel/wheel_follow.h"
 #include "engine/wheel/wheel_geometry.h"
 #include "engine/wheel/wheel_hit.h"
+#include "engine/wheel/wheel_sleep.h"
 #include "engine/wheel/wheel_tick.h"
 
 namespace virelo {
@@ -27,6 +29,7 @@ void AddPhysicalMotion(int dx, int dy) {
   if (!view.visible) return;
   view.pendingDx += dx;
   view.pendingDy += dy;
+  WakeWheelTick();
 }
 
 void PhysicalLeftPress() {
@@ -34,16 +37,23 @@ void PhysicalLeftPress() {
 }
 
 void WheelWindowLeftPress(EngineWindow window) {
-  if (window == EngineWindow::Wheel && Engine().wheelView.visible) RequestChoice();
+  WheelView& view = Engine().wheelView;
+  if (window != EngineWindow::Wheel || !view.visible) return;
+  // A click with the free pointer chooses where it clicked, though the tick has not caught up.
+  if (view.followingPointer) PlaceCursorAtPointer();
+  RequestChoice();
 }
 
 void OnWheelTimer() {
   if (!Engine().wheelView.visible) return;
-  switch (WheelTick(TickCount())) {
+  const uint64_t now = TickCount();
+  TakePointerMotion();
+  switch (WheelTick(now)) {
     case WheelTickResult::Redraw: DrawWheel(); break;
     case WheelTickResult::Choose: RequestChoice(); break;
     case WheelTickResult::Nothing: break;
   }
+  SleepWheelTickIfStill(now);
 }
 
 }  // namespace
@@ -71,11 +81,14 @@ void ShowWheel() {
   view.hoverArrow = -1;
   view.lastMouseMoveTick = 0;
   view.gazeDriving = false;
+  view.pointerDriving = false;
   view.dwellProgress = 0;
   view.pendingDx = view.pendingDy = 0;
   view.dwellTarget = -1;
   view.cursorX = static_cast<int>(kWheelCentre.x);
   view.cursorY = static_cast<int>(kWheelCentre.y);
+  view.followingPointer = state.settings.wheelFollowsPointer;
+  if (view.followingPointer) StartFollowingPointer();
 
   DrawWheel();
   ShowEngineWindow(EngineWindow::Wheel);
@@ -83,19 +96,24 @@ void ShowWheel() {
   if (state.settings.takeFocus && view.savedForeground != 0) FocusEngineWindow(EngineWindow::Wheel);
 
   OnEngineWindowLeftPress(WheelWindowLeftPress);
-  HoldPhysicalPointers({AddPhysicalMotion, PhysicalLeftPress});
+  if (!view.followingPointer) HoldPhysicalPointers({AddPhysicalMotion, PhysicalLeftPress});
   if (view.timer == 0) view.timer = StartTimer(kTickMs, OnWheelTimer);
+  view.tickAsleep = false;
 }
 
 void HideWheel() {
   WheelView& view = Engine().wheelView;
   StopTimer(view.timer);
   view.timer = 0;
+  view.tickAsleep = false;
+  view.wakeOnGazePoint.store(false);
   ReleasePhysicalPointers();
+  StopFollowingPointer();
   HideEngineWindow(EngineWindow::Wheel);
   view.visible = false;
   view.hoverSegment = -1;
   view.gazeDriving = false;
+  view.pointerDriving = false;
   view.dwellTarget = -1;
   view.dwellProgress = 0;
 }

@@ -20,6 +20,12 @@ struct WheelView {
   int pendingDx = 0, pendingDy = 0;
   uint64_t lastMouseMoveTick = 0;
   bool gazeDriving = false;
+  // The wheel follows the real pointer instead of holding it (wheelFollowsPointer, as it was when
+  // the wheel was shown); the pointer moved since the last tick; it moved the cursor last, so a
+  // dwell runs as for the gaze.
+  bool followingPointer = false;
+  bool pointerMoved = false;
+  bool pointerDriving = false;
   int dwellTarget = -1;  // a segment, 100 + an arrow, or none
   uint64_t dwellStartTick = 0;
   float dwellProgress = 0;
@@ -32,6 +38,11 @@ struct WheelView {
   int primaryLeft = 0, primaryTop = 0;
   int primaryWidth = 0, primaryHeight = 0;
   unsigned timer = 0;
+  // The timer is paused while no tick could change anything; motion, a gaze point or a change of
+  // the wheels or settings resume it. A gaze point comes on another thread and wakes the tick
+  // only while wakeOnGazePoint is set.
+  bool tickAsleep = false;
+  std::atomic<bool> wakeOnGazePoint{false};
 };
 
 void ShowWheel();

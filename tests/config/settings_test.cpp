@@ -26,6 +26,7 @@ TEST(ApplySettingsDocument, EmptyObjectGivesEveryDefault) {
   EXPECT_EQ(s.sendDelay, 250);
   EXPECT_EQ(s.keyHold, 60);
   EXPECT_FALSE(s.takeFocus);
+  EXPECT_FALSE(s.wheelFollowsPointer);
   EXPECT_TRUE(s.gazeEnabled);
   EXPECT_EQ(s.gazeDwell, 900);
   EXPECT_EQ(s.gazeDllPath, u"");
@@ -38,7 +39,7 @@ TEST(ApplySettingsDocument, EmptyObjectGivesEveryDefault) {
 TEST(ApplySettingsDocument, EveryKeyIsTaken) {
   const EngineSettings s = Apply(
       u"{\"segmentColor\":\"#e74c3c\",\"toggleKey\":\"F9\",\"sendDelay\":100,\"keyHold\":30,\"takeFocus\":true,"
-      u"\"gazeEnabled\":false,\"gazeDwell\":1200,\"gazeDllPath\":\"/opt/t.so\",\"voiceEnabled\":false,"
+      u"\"wheelFollowsPointer\":true,\"gazeEnabled\":false,\"gazeDwell\":1200,\"gazeDllPath\":\"/opt/t.so\",\"voiceEnabled\":false,"
       u"\"voiceGlobal\":false,\"voiceModel\":\"model-pl\",\"voiceDllPath\":\"/opt/v.so\",\"unknown\":1}");
   EXPECT_EQ(s.segmentColor, 0x3C4CE7u);
   EXPECT_EQ(s.toggleKey, u"F9");
@@ -46,6 +47,7 @@ TEST(ApplySettingsDocument, EveryKeyIsTaken) {
   EXPECT_EQ(s.sendDelay, 100);
   EXPECT_EQ(s.keyHold, 30);
   EXPECT_TRUE(s.takeFocus);
+  EXPECT_TRUE(s.wheelFollowsPointer);
   EXPECT_FALSE(s.gazeEnabled);
   EXPECT_EQ(s.gazeDwell, 1200);
   EXPECT_EQ(s.gazeDllPath, u"/opt/t.so");

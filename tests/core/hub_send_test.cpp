@@ -175,7 +175,7 @@ TEST_F(HubSendTest, StatusUsageAndNoEngine) {
   EXPECT_EQ(status.exitCode, 0);
   EXPECT_EQ(status.output,
             "wheels 2\ngaze 0 wyłączony (gazeEnabled = false)\nvoice 0 wyłączony (voiceEnabled = false)\n"
-            "phrases 313\n");
+            "phrases 313\nlabels -1 brak\n");
   for (const char* wrong : {"", "say", "activate", "activate a b", "status now", "play"}) {
     const test::CommandRun run = engine_->Send(std::string(wrong) + " 2>&1");
     EXPECT_EQ(run.exitCode, 64) << wrong;

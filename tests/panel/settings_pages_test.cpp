@@ -247,6 +247,24 @@ class SettingsPagesTest : public QObject {
     }
   }
 
+  void theWheelFollowsPointerBoxWritesOnlyItsKey() {
+    StartEngineWithWheels(2);
+    WriteProgramFile(QStringLiteral("config.json"), R"({"gazeDwell": 1200, "toggleKey": "F9"})");
+    GazePage page;
+    ShowPage(&page);
+    auto* box = CheckBox(&page, "Koło podąża za wskaźnikiem (np. sterowanie głową)");
+    QVERIFY(box != nullptr);
+    QVERIFY(!box->isChecked());
+    WriteProgramFile(QStringLiteral("default.json"), WheelsFile(3));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(ConfigBytes(), QByteArray("{\n    \"gazeDwell\": 1200,\n    \"toggleKey\": \"F9\",\n"
+                                       "    \"wheelFollowsPointer\": true\n}\n"));
+    // The engine read the file again.
+    QCOMPARE(OverlayWheelCount(), 3);
+    GazePage reopened;
+    QVERIFY(CheckBox(&reopened, "Koło podąża za wskaźnikiem (np. sterowanie głową)")->isChecked());
+  }
+
   void aSaveKeepsEveryOtherMember() {
     const QByteArray config =
         R"({"toggleKey": "F9", "segmentColor": "#112233", "sendDelay": 12.9, "gazeDwell": 5000, "extra": {"list": [1, "dwa", null]}})";

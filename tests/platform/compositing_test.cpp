@@ -62,12 +62,22 @@ Rgb Blended(const Stacked& layers, Rgb below) {
   const double through = 1 - layers.alpha;
   return {p.r + below.r * through, p.g + below.g * through, p.b + below.b * through};
 }
-// The layers as a window shows them without one: at their straight colour when they cover at
-// least half, otherwise not at all.
+// The layers as the grid's or the labels' window shows them without one: at their straight colour
+// when they cover at least half, otherwise not at all.
 Rgb Cut(const Stacked& layers, Rgb below) {
   if (layers.alpha < 0.5) return below;
   const Rgb& p = layers.premultiplied;
   return {p.r / layers.alpha, p.g / layers.alpha, p.b / layers.alpha};
+}
+// The layers as the wheel's window shows them without one: over black, unless nearly transparent.
+Rgb OverBlack(const Stacked& layers, Rgb below) {
+  if (layers.alpha < 64 / 255.0) return below;
+  return layers.premultiplied;
+}
+double Distance(Rgb a, Rgb b) { return std::hypot(a.r - b.r, a.g - b.g, a.b - b.b); }
+Rgb Colour(uint32_t pixel) {
+  return {static_cast<double>(pixel >> 16 & 0xFF), static_cast<double>(pixel >> 8 & 0xFF),
+          static_cast<double>(pixel & 0xFF)};
 }
 
 std::string Describe(uint32_t pixel) {
@@ -107,15 +117,16 @@ class DesktopTest : public ::testing::Test {
     OverlayToggleWheel();
     ASSERT_TRUE(test::PumpUntil([&] { return client_.WindowsOfClass("RadialOverlayWheel").at(0).mapped; }));
   }
-  // The desktop shows about that colour at the point, within the time.
-  void ExpectShown(int x, int y, Rgb expected, const char* what, double tolerance = 2) {
+  // The desktop shows about that colour at the point, within the time; returns what it shows.
+  Rgb ExpectShown(int x, int y, Rgb expected, const std::string& what, double tolerance = 2) {
     uint32_t pixel = 0;
     EXPECT_TRUE(test::PumpUntil([&] { return Near(pixel = test::ScreenPixel(client_.connection(), x, y), expected, tolerance); }))
         << what << " at " << x << "," << y << ": " << Describe(pixel) << ", expected " << expected.r << " "
         << expected.g << " " << expected.b;
+    return Colour(pixel);
   }
-  void ExpectOnWheel(decltype(kInTheHole) point, Rgb expected, const char* what) {
-    ExpectShown(kWheelLeft + point.x, kWheelTop + point.y, expected, what);
+  Rgb ExpectOnWheel(decltype(kInTheHole) point, Rgb expected, const std::string& what) {
+    return ExpectShown(kWheelLeft + point.x, kWheelTop + point.y, expected, what);
   }
   // Draws the next frame with the virtual cursor there, and what it is over highlighted.
   static void MoveVirtualCursor(int x, int y) {
@@ -162,9 +173,13 @@ class BothDesktopsTest : public DesktopTest, public ::testing::WithParamInterfac
     if (Compositing()) compositor_ = std::make_unique<test::CompositingManager>(xvfb_.display());
   }
   static bool Compositing() { return GetParam(); }
-  // What a pixel of those layers looks like on this desktop, over the backdrop.
+  // What a pixel of those layers of the grid or the labels looks like on this desktop, over the
+  // backdrop; and one of the wheel.
   static Rgb Shown(std::initializer_list<Layer> layers) {
     return Compositing() ? Blended(Stack(layers), kBackdrop) : Cut(Stack(layers), kBackdrop);
+  }
+  static Rgb ShownOnWheel(std::initializer_list<Layer> layers, Rgb below = kBackdrop) {
+    return Compositing() ? Blended(Stack(layers), below) : OverBlack(Stack(layers), below);
   }
   std::unique_ptr<test::CompositingManager> compositor_;
 };
@@ -172,8 +187,8 @@ class BothDesktopsTest : public DesktopTest, public ::testing::WithParamInterfac
 TEST_P(BothDesktopsTest, TheWheelShowsItsSegmentsAndNoBoxAroundThem) {
   StartEngine();
   ShowWheel();
-  ExpectOnWheel(kInSegment0, Shown({{kRed, 135}}), "segment 0");
-  ExpectOnWheel(kInSegment2, Shown({{kGreen, 135}}), "segment 2");
+  ExpectOnWheel(kInSegment0, ShownOnWheel({{kRed, 135}}), "segment 0");
+  ExpectOnWheel(kInSegment2, ShownOnWheel({{kGreen, 135}}), "segment 2");
   ExpectOnWheel(kOutsideTheRing, kBackdrop, "outside the ring");
   ExpectOnWheel(kBelowTheRing, kBackdrop, "below the ring");
   ExpectOnWheel(kInTheHole, kBackdrop, "the centre hole");
@@ -184,7 +199,7 @@ TEST_P(BothDesktopsTest, TheWheelShowsItsSegmentsAndNoBoxAroundThem) {
   ExpectOnWheel(kInSegment2, kGreen, "the highlighted segment 2");
   MoveVirtualCursor(kInTheHole.x - 2, kInTheHole.y - 10);
   ExpectOnWheel(kInTheHole, kWhite, "the cursor in the hole");
-  ExpectOnWheel(kInSegment2, Shown({{kGreen, 135}}), "segment 2");
+  ExpectOnWheel(kInSegment2, ShownOnWheel({{kGreen, 135}}), "segment 2");
   MoveVirtualCursor(294, 230);
   ExpectOnWheel(kInTheHole, kBackdrop, "the hole after the cursor left");
 }
@@ -222,6 +237,30 @@ TEST_P(BothDesktopsTest, LabelsShowOutlinesBadgesAndNumbersAndLetClicksThrough) 
   EXPECT_TRUE(Engine().labelsVisible);
 }
 
+// The wheel's name stands in the hole, over whatever the desktop shows there.
+TEST_P(BothDesktopsTest, TheWheelsNameCanBeReadOverWhiteAndOverBlack) {
+  test::WriteFile(folder_.path() + "/default.json",
+                  R"({"wheels":[{"name":"Koło","actions":[{"name":""},{"name":""}]}]})");
+  StartEngine();
+  xcb_connection_t* c = client_.connection();
+  for (const uint32_t desktop : {0xFFFFFFu, 0x000000u}) {
+    const xcb_window_t cover = client_.CreateRecordingWindow(0, 0, 1920, 1080, desktop);
+    ShowWheel();
+    // The highlight on screen tells that this frame is there in full, the cursor out of the hole.
+    MoveVirtualCursor(450, 330);
+    ExpectOnWheel({400, 120}, kSegmentColour, "the highlighted segment");
+    // Pixels of the name's box, inside the hole, that stand well apart from the desktop.
+    int standingOut = 0;
+    for (const uint32_t pixel : test::ScreenPixels(c, kWheelLeft + 258, kWheelTop + 232, 72, 18)) {
+      if (Distance(Colour(pixel), Colour(desktop)) >= 160) ++standingOut;
+    }
+    EXPECT_GE(standingOut, 20) << "over " << std::hex << desktop;
+    OverlayToggleWheel();
+    xcb_unmap_window(c, cover);
+    client_.Sync();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, BothDesktopsTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "WithXcompmgr" : "WithoutCompositor";
@@ -230,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, BothDesktopsTest, ::testing::Values(false, tr
 TEST_F(DesktopTest, ACompositorThatComesAndGoesSwitchesTheShownWheel) {
   StartEngine();
   ShowWheel();
-  ExpectOnWheel(kInSegment0, kRed, "segment 0 without a compositor");
+  const Rgb redOverBlack = OverBlack(Stack({{kRed, 135}}), kBackdrop);
+  ExpectOnWheel(kInSegment0, redOverBlack, "segment 0 without a compositor");
 
   const Rgb blendedRed = Blended(Stack({{kRed, 135}}), kBackdrop);
   auto compositor = std::make_unique<test::CompositingManager>(xvfb_.display());
@@ -241,9 +281,9 @@ TEST_F(DesktopTest, ACompositorThatComesAndGoesSwitchesTheShownWheel) {
   ExpectOnWheel(kInTheHole, kBackdrop, "the hole in the next frame");
 
   compositor->Stop();
-  ExpectOnWheel(kInSegment0, kRed, "segment 0 once the compositor left");
+  ExpectOnWheel(kInSegment0, redOverBlack, "segment 0 once the compositor left");
   MoveVirtualCursor(294, 230);
-  ExpectOnWheel(kInSegment2, kGreen, "segment 2 in the next frame");
+  ExpectOnWheel(kInSegment2, OverBlack(Stack({{kGreen, 135}}), kBackdrop), "segment 2 in the next frame");
   ExpectOnWheel(kInTheHole, kBackdrop, "the hole in the next frame");
   ExpectOnWheel(kOutsideTheRing, kBackdrop, "outside the ring in the next frame");
 }
@@ -273,6 +313,83 @@ TEST_F(DesktopTest, TheShapeIsGivenAgainOnlyWhenItChanged) {
   EXPECT_EQ(boundingChanges, 1);
 }
 
+// Two wheels, so that the arrows show; segments of the default colour, red, a dark and a light
+// colour, without names.
+constexpr const char* kColouredWheels =
+    R"({"wheels":[{"name":"","actions":[{"name":"","color":"#3498DB"},{"name":"","color":"#E74C3C"},)"
+    R"({"name":"","color":"#2C3E50"},{"name":"","color":"#ECF0F1"}]},{"name":"","actions":[{"name":""}]}]})";
+constexpr Rgb kMidGrey{0x80, 0x80, 0x80}, kDark{0x2C, 0x3E, 0x50}, kLight{0xEC, 0xF0, 0xF1};
+
+// Without a compositing manager every state of the wheel must still show apart from the others:
+// by at least a quarter of the colour distance that a compositing manager gives them over a
+// mid-grey desktop.
+class WheelStatesTest : public DesktopTest {
+ protected:
+  struct Difference {
+    std::string what;
+    double distance;
+  };
+  // Each state against the one it must be told from, read from the screen.
+  std::vector<Difference> Differences(bool compositing) {
+    const auto shown = [&](std::initializer_list<Layer> layers) {
+      return compositing ? Blended(Stack(layers), kMidGrey) : OverBlack(Stack(layers), kMidGrey);
+    };
+    std::vector<Difference> differences;
+    // A point of each segment on its bisector, and a place for the cursor nearer the centre.
+    const struct {
+      Rgb colour;
+      decltype(kInTheHole) point, cursor;
+    } segments[] = {{kSegmentColour, {428, 96}, {379, 145}},
+                    {kRed, {428, 364}, {379, 315}},
+                    {kDark, {160, 364}, {209, 315}},
+                    {kLight, {160, 96}, {209, 145}}};
+    for (size_t i = 0; i < std::size(segments); ++i) {
+      const std::string what = "segment " + std::to_string(i);
+      MoveVirtualCursor(294, 230);
+      const Rgb normal = ExpectOnWheel(segments[i].point, shown({{segments[i].colour, 135}}), what);
+      MoveVirtualCursor(segments[i].cursor.x, segments[i].cursor.y);
+      const Rgb lit = ExpectOnWheel(segments[i].point, shown({{segments[i].colour, 255}}), what + " highlighted");
+      differences.push_back({what, Distance(normal, lit)});
+    }
+    const struct {
+      decltype(kInTheHole) point, cursor;
+    } arrows[] = {{{32, 264}, {15, 190}}, {{556, 264}, {540, 190}}};
+    for (size_t k = 0; k < std::size(arrows); ++k) {
+      const std::string what = "arrow " + std::to_string(k);
+      MoveVirtualCursor(294, 230);
+      const Rgb normal = ExpectOnWheel(arrows[k].point, shown({{kSegmentColour, 135}}), what);
+      MoveVirtualCursor(arrows[k].cursor.x, arrows[k].cursor.y);
+      const Rgb lit = ExpectOnWheel(arrows[k].point, shown({{kSegmentColour, 255}}), what + " highlighted");
+      differences.push_back({what, Distance(normal, lit)});
+    }
+    // A dwell half way round, in the hole: the ring's left half is its background, the right
+    // half the progress over it.
+    Engine().wheelView.dwellProgress = 0.5f;
+    MoveVirtualCursor(294, 256);
+    const Rgb ring = ExpectOnWheel({277, 256}, shown({{kWhite, 90}}), "the dwell ring");
+    const Rgb progress = ExpectOnWheel({311, 256}, shown({{kWhite, 90}, {kWhite, 235}}), "the dwell progress");
+    Engine().wheelView.dwellProgress = 0;
+    differences.push_back({"the dwell ring against the hole", Distance(ring, kMidGrey)});
+    differences.push_back({"the dwell progress against the ring", Distance(progress, ring)});
+    return differences;
+  }
+};
+
+TEST_F(WheelStatesTest, EveryStateShowsWithoutACompositorAsWellAsAQuarterOfWithOne) {
+  test::WriteFile(folder_.path() + "/default.json", kColouredWheels);
+  client_.CreateRecordingWindow(0, 0, 1920, 1080, 0x808080);
+  StartEngine();
+  ShowWheel();
+  const std::vector<Difference> cut = Differences(false);
+  const test::CompositingManager compositor(xvfb_.display());
+  const std::vector<Difference> blended = Differences(true);
+  ASSERT_EQ(cut.size(), blended.size());
+  for (size_t i = 0; i < cut.size(); ++i) {
+    EXPECT_GE(cut[i].distance, 0.25 * blended[i].distance)
+        << cut[i].what << ": " << cut[i].distance << " without, " << blended[i].distance << " with a compositor";
+  }
+}
+
 class DesktopWithoutSharedMemoryTest : public DesktopTest {
  protected:
   DesktopWithoutSharedMemoryTest() : DesktopTest({"-extension", "MIT-SHM"}) {}
@@ -281,7 +398,7 @@ class DesktopWithoutSharedMemoryTest : public DesktopTest {
 TEST_F(DesktopWithoutSharedMemoryTest, TheWheelIsStillCutToItsOpaquePixels) {
   StartEngine();
   ShowWheel();
-  ExpectOnWheel(kInSegment0, kRed, "segment 0");
+  ExpectOnWheel(kInSegment0, OverBlack(Stack({{kRed, 135}}), kBackdrop), "segment 0");
   ExpectOnWheel(kOutsideTheRing, kBackdrop, "outside the ring");
   ExpectOnWheel(kInTheHole, kBackdrop, "the centre hole");
 }

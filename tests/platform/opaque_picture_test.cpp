@@ -12,11 +12,13 @@ namespace {
 
 constexpr uint32_t kUntouched = 0x12345678;
 
+using Cut = void (*)(const uint32_t*, uint32_t*, int, int, std::vector<xcb_rectangle_t>&);
+
 std::vector<xcb_rectangle_t> ShapeOf(const std::vector<uint32_t>& picture, int width, int height,
-                                     std::vector<uint32_t>* opaque = nullptr) {
+                                     std::vector<uint32_t>* opaque = nullptr, Cut cut = MakeOpaquePicture) {
   std::vector<uint32_t> out(picture.size(), kUntouched);
   std::vector<xcb_rectangle_t> shape{{9, 9, 9, 9}};  // left from an earlier frame
-  MakeOpaquePicture(picture.data(), out.data(), width, height, shape);
+  cut(picture.data(), out.data(), width, height, shape);
   if (opaque != nullptr) *opaque = out;
   return shape;
 }
@@ -41,6 +43,31 @@ TEST(OpaquePicture, PixelsOfAlphaFromOneHalfShowOpaqueAtTheirStraightColour) {
   }
 }
 
+TEST(OpaquePicture, OverBlackPixelsFromAQuarterAlphaShowTheirPremultipliedColour) {
+  const struct {
+    uint32_t premultiplied, shown;
+  } cases[] = {
+      {0x3F3F3F3F, kUntouched},  // alpha 63: cut away
+      {0x40402010, 0xFF402010},  // alpha 64
+      {0x5A5A5A5A, 0xFF5A5A5A},  // alpha 90 (the dwell ring's background)
+      {0x78000000, 0xFF000000},  // a shadow
+      {0x87876E13, 0xFF876E13},  // a dimmed segment stays darker than its highlight
+      {0xFF123456, 0xFF123456},
+      {0x00000000, kUntouched},
+  };
+  std::vector<uint32_t> picture;
+  for (const auto& c : cases) picture.push_back(c.premultiplied);
+  std::vector<uint32_t> opaque;
+  const std::vector<xcb_rectangle_t> shape =
+      ShapeOf(picture, static_cast<int>(picture.size()), 1, &opaque, MakePictureOverBlack);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(opaque[i], cases[i].shown) << std::hex << cases[i].premultiplied;
+  }
+  ASSERT_EQ(shape.size(), 1u);
+  EXPECT_EQ(shape[0].x, 1);
+  EXPECT_EQ(shape[0].width, 5);
+}
+
 TEST(OpaquePicture, RowsOfTheSameRunsMakeOneBandAndAnEmptyRowEndsIt) {
   const uint32_t o = 0xFF000000, _ = 0;
   const std::vector<uint32_t> picture = {
@@ -61,10 +88,11 @@ TEST(OpaquePicture, RowsOfTheSameRunsMakeOneBandAndAnEmptyRowEndsIt) {
   EXPECT_TRUE(ShapeOf(std::vector<uint32_t>(12, 0x7FFFFFFF), 4, 3).empty());
 }
 
-// Random pictures: the rectangles cover exactly the opaque pixels, once each, in y-x bands.
-TEST(OpaquePicture, TheShapeIsExactlyTheOpaquePixelsInBands) {
+// Random pictures: the rectangles cover exactly the kept pixels, once each, in y-x bands.
+TEST(OpaquePicture, TheShapeIsExactlyTheKeptPixelsInBands) {
   std::mt19937 random(21);
-  for (int round = 0; round < 50; ++round) {
+  for (int round = 0; round < 100; ++round) {
+    const bool overBlack = round % 2 == 1;
     const int width = 1 + static_cast<int>(random() % 40), height = 1 + static_cast<int>(random() % 30);
     std::vector<uint32_t> picture(static_cast<size_t>(width) * height);
     // Runs of alike rows, so that bands form.
@@ -74,7 +102,8 @@ TEST(OpaquePicture, TheShapeIsExactlyTheOpaquePixelsInBands) {
         picture[i] = (y > 0 && random() % 3 != 0) ? picture[i - width] : static_cast<uint32_t>(random() % 256) << 24;
       }
     }
-    const std::vector<xcb_rectangle_t> shape = ShapeOf(picture, width, height);
+    const std::vector<xcb_rectangle_t> shape =
+        ShapeOf(picture, width, height, nullptr, overBlack ? MakePictureOverBlack : MakeOpaquePicture);
     std::vector<int> covered(picture.size(), 0);
     for (size_t r = 0; r < shape.size(); ++r) {
       const xcb_rectangle_t& rect = shape[r];
@@ -94,7 +123,8 @@ TEST(OpaquePicture, TheShapeIsExactlyTheOpaquePixelsInBands) {
       }
     }
     for (size_t i = 0; i < picture.size(); ++i) {
-      ASSERT_EQ(covered[i], picture[i] >= 0x80000000u ? 1 : 0) << "round " << round << ", pixel " << i;
+      ASSERT_EQ(covered[i], picture[i] >= (overBlack ? 0x40000000u : 0x80000000u) ? 1 : 0)
+          << "round " << round << ", pixel " << i;
     }
   }
 }

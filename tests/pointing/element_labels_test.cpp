@@ -6,10 +6,14 @@
 #include <signal.h>
 #include <xcb/xcb.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "engine/config/model.h"
 #include "engine/core/engine_state.h"
+#include "engine/pointing/scan_message.h"
+#include "engine/pointing/scan_outcome.h"
 #include "engine/voice/dispatch.h"
 #include "tests/pointing/elements_fixture.h"
 #include "tests/support/apps/controls_layout.h"
@@ -127,12 +131,56 @@ TEST_P(ElementLabelsTest, TwoQuickScansStartOne) {
 
 TEST_P(ElementLabelsTest, AScanThatFindsNothingShowsNothing) {
   const auto window = StartWindow("Nothing to click", {"grid", "0"});
+  // Until the window is on the accessibility bus the scan says it exposes nothing.
+  ScanUntil(false, [](const ScanResult& r) { return !r.foregroundWithoutFrame; });
   Say("pokaż elementy");
   ASSERT_TRUE(test::PumpUntil([] { return Engine().scanBusy.load(); }));
   ASSERT_TRUE(test::PumpUntil([] { return !Engine().scanBusy.load(); }, 10000));
   EXPECT_FALSE(Engine().labelsVisible);
   EXPECT_TRUE(Engine().elements.empty());
   EXPECT_FALSE(Overlay().mapped);
+  EXPECT_EQ(Engine().labelsOutcome.load(), ScanNothingToClick);
+}
+
+// An X window of a program that is not on the accessibility bus exposes no frame: the message
+// shows near its middle for its time, and the status says why nothing was labelled.
+TEST_F(ElementLabelsTest, AWindowWithoutAFrameGetsTheMessageAndTheStatusSaysWhy) {
+  xcb_connection_t* c = client_.connection();
+  const xcb_window_t window = client_.CreateRecordingWindow(200, 150, 800, 500);
+  const std::string title = "No frame";
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, title.size(),
+                      title.c_str());
+  xcb_intern_atom_reply_t* pidAtom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "_NET_WM_PID"), nullptr);
+  const uint32_t pid = static_cast<uint32_t>(getpid());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, pidAtom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
+  std::free(pidAtom);
+  client_.Sync();
+  ASSERT_TRUE(FocusWindowTitled(title));
+
+  Say("pokaż elementy");
+  ASSERT_TRUE(test::PumpUntil([] { return Engine().scanBusy.load(); }));
+  ASSERT_TRUE(test::PumpUntil([] { return !Engine().scanBusy.load(); }, 10000));
+  EXPECT_EQ(Engine().labelsOutcome.load(), ScanNoFrame);
+  EXPECT_FALSE(Engine().labelsVisible);
+  const test::WindowFacts message = Overlay();
+  EXPECT_TRUE(message.mapped);
+  EXPECT_NEAR(message.x + message.width / 2, 600, 1);
+  EXPECT_NEAR(message.y + message.height / 2, 400, 1);
+
+  ShowNoElementsMessage({200, 150, 1000, 650}, 10);
+  EXPECT_TRUE(test::PumpUntil([&] { return !Overlay().mapped; }));
+}
+
+TEST(LabelsStatusLineTest, EachOutcomeHasItsLine) {
+  const struct {
+    int outcome, count;
+    const char* line;
+  } cases[] = {{ScanNotYet, 0, "labels -1 brak"},
+               {ScanShown, 34, "labels 0 pokazano 34"},
+               {ScanNoFrame, 0, "labels 1 okno nie udostępnia elementów"},
+               {ScanTimedOut, 7, "labels 2 przekroczono czas (7)"},
+               {ScanNothingToClick, 0, "labels 3 brak elementów do kliknięcia"}};
+  for (const auto& c : cases) EXPECT_EQ(LabelsStatusLine(c.outcome, c.count), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, ElementLabelsTest, ::testing::Values(test::Toolkit::Qt, test::Toolkit::Gtk),

@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <map>
 #include <cstdlib>
 #include <string>
 
+#include "engine/pointing/element_filter.h"
 #include "tests/pointing/elements_fixture.h"
 #include "tests/support/apps/controls_layout.h"
 
@@ -64,6 +66,38 @@ TEST_P(ElementScanTest, TheDockIsLabelledAfterTheForegroundWindow) {
     expected.push_back({place.x, kDockY + place.y, place.x + place.width, kDockY + place.y + place.height});
   }
   EXPECT_THAT(result.elements, ::testing::ElementsAreArray(expected));
+}
+
+// A window stacked above the frame, as an open menu is, hides the control under it: the control
+// whose middle it covers gets no label, the one it only touches keeps its label.
+TEST_P(ElementScanTest, AControlUnderAWindowAboveGetsNoLabel) {
+  const auto window = StartWindow("Known controls", {"known"});
+  ASSERT_EQ(ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 4; }).elements.size(), 4u);
+  const ScreenRect plain = ScreenRectOf(kPlain.x, kPlain.y, kPlain.width, kPlain.height);
+  const ScreenRect withText = ScreenRectOf(kWithText.x, kWithText.y, kWithText.width, kWithText.height);
+  // Over the middle of "plain", and over the right end of "with-text", short of its middle.
+  client_.CreateRecordingWindow(plain.left + 20, plain.top + 5, 200, 100);
+  client_.CreateRecordingWindow(withText.right - 30, withText.top, 60, 30);
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() == 3; });
+  std::vector<ScreenRect> expected = KnownLabels();
+  expected.pop_back();
+  EXPECT_THAT(result.elements, ::testing::ElementsAreArray(expected));
+}
+
+// With no window in the foreground (the focus follows the pointer over the bare desktop) the
+// dock is still labelled.
+TEST_P(ElementScanTest, TheDockIsLabelledWithoutAForegroundWindow) {
+  const auto dock = StartWindow("Dock", {"dock"}, false);
+  xcb_connection_t* c = client_.connection();
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+  client_.Sync();
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 2; });
+  std::vector<ScreenRect> expected;
+  for (const ControlPlace& place : kDockButtons) {
+    expected.push_back({place.x, kDockY + place.y, place.x + place.width, kDockY + place.y + place.height});
+  }
+  EXPECT_THAT(result.elements, ::testing::ElementsAreArray(expected));
+  EXPECT_FALSE(result.foregroundWithoutFrame);
 }
 
 // A program that stops answering costs one budget, never a hang; once it runs again so does the scan.
@@ -130,6 +164,78 @@ TEST_F(ElementScanTest, Gtk4ExtentsAreMovedFromTheWindowToTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, ElementScanTest, ::testing::Values(test::Toolkit::Qt, test::Toolkit::Gtk),
                          test::ToolkitName);
+
+}  // namespace
+}  // namespace virelo
+
+namespace virelo {
+namespace {
+
+using namespace test::apps;
+
+class ItemViewScanTest : public test::ElementsTest {
+ protected:
+  void ExpectRowsThatShow();
+};
+
+// Of 100 000 rows only those that show are read: the labels run from the top row of the view
+// down to its bottom, row by row, and none lies outside the view.
+TEST_P(ItemViewScanTest, TheRowsThatShowAreLabelledFromTopToBottom) {
+  const std::vector<std::string> layouts =
+      GetParam() == test::Toolkit::Qt ? std::vector<std::string>{"list", "tree", "table"} : std::vector<std::string>{"tree"};
+  for (const std::string& layout : layouts) {
+    SCOPED_TRACE(layout);
+    const auto window = StartWindow("Rows " + layout, {layout, "100000"});
+    ExpectRowsThatShow();
+  }
+}
+
+void ItemViewScanTest::ExpectRowsThatShow() {
+  const ScreenRect view = ScreenRectOf(kViews[0].x, kViews[0].y, kViews[0].width, kViews[0].height);
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 20; });
+  std::vector<ScreenRect> items;
+  for (const ScreenRect& element : result.elements) {
+    // The focusable view itself is a control of its own.
+    if (!(element == view)) items.push_back(element);
+  }
+  ASSERT_GE(items.size(), 20u);
+  EXPECT_LT(items.front().top, view.top + 40) << "the top row";
+  if (result.elements.size() < kMaxElements) {
+    EXPECT_GT(items.back().bottom, view.bottom - 30) << "the bottom row";
+  }
+  for (size_t k = 0; k < items.size(); ++k) {
+    EXPECT_TRUE(items[k].left < view.right && items[k].right > view.left && items[k].top < view.bottom &&
+                items[k].bottom > view.top)
+        << k;
+    if (k > 0) {
+      EXPECT_GE(items[k].top, items[k - 1].top) << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkits, ItemViewScanTest, ::testing::Values(test::Toolkit::Qt, test::Toolkit::Gtk),
+                         test::ToolkitName);
+
+class ScrolledScanTest : public test::ElementsTest {};
+
+// 10 000 buttons scrolled to row 150: the labels are the buttons that show, from that row on
+// (the row above shows 3 pixels, under the minimum size).
+TEST_P(ScrolledScanTest, TheButtonsInViewOfAScrolledPanelAreLabelled) {
+  const auto window = StartWindow("Scrolled", {"scrolled", "10000"});
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() >= 99; });
+  ASSERT_EQ(result.elements.size(), kMaxElements);
+  const int first = kScrolledFirstRow * kGridColumns;
+  const int scrolled = kScrolledFirstRow * (kGridButtonHeight + kGridGap);
+  for (const int k : {0, 1, 31, 32, 98}) {
+    const ControlPlace place = GridPlace(first + k);
+    EXPECT_EQ(result.elements[k], ScreenRectOf(kScrolledArea.x + place.x, kScrolledArea.y + place.y - scrolled,
+                                               place.width, place.height))
+        << k;
+  }
+}
+
+// GTK 3 reports no position for the buttons of a viewport this large, so only Qt is asked.
+INSTANTIATE_TEST_SUITE_P(Toolkits, ScrolledScanTest, ::testing::Values(test::Toolkit::Qt), test::ToolkitName);
 
 }  // namespace
 }  // namespace virelo

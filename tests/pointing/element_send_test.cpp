@@ -104,6 +104,7 @@ TEST_F(ElementSendTest, TheLabelledRectanglesAndANumberThatClicks) {
     EXPECT_EQ(Alpha(rect.left + 3, rect.top + 3), 0u) << left.name;
   }
 
+  EXPECT_NE(engine_->Send("status").output.find("\nlabels 0 pokazano 4\n"), std::string::npos);
   // Twelve with four elements does nothing and the labels stay.
   ExpectSaid("dwanaście", "command 112");
   Marker();

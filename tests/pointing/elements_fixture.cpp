@@ -85,6 +85,9 @@ bool ElementsTest::FocusWindowTitled(const std::string& title, int timeoutMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (id == XCB_WINDOW_NONE || !Viewable(c, id)) return false;
+  // On top as well, as a window manager raises the window it activates.
+  const uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
   xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
   std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   return true;

@@ -29,8 +29,8 @@ class ElementsTest : public EngineTest, public ::testing::WithParamInterface<Too
   // and waits until it is shown; focus gives it the keyboard focus, as the foreground window.
   std::unique_ptr<ChildProcess> StartWindow(const std::string& title, const std::vector<std::string>& layout,
                                             bool focus = true);
-  // Gives the top-level window of that title the keyboard focus once it exists; false when none
-  // shows within timeoutMs.
+  // Raises the top-level window of that title and gives it the keyboard focus once it exists;
+  // false when none shows within timeoutMs.
   bool FocusWindowTitled(const std::string& title, int timeoutMs = 10000);
   // Moves that window as a window manager would; false when there is none.
   bool MoveWindowTitled(const std::string& title, int x, int y);

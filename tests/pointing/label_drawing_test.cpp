@@ -29,7 +29,10 @@ TEST(LabelDrawingTest, BadgesGrowWithTheDigitsOfTheNumber) {
 // corner at alpha 235 with the number in opaque white, bold 13 px Segoe UI; all in area coordinates.
 TEST(LabelDrawingTest, EachElementGetsAFilledOutlinedBoxAndANumberedBadgeInAreaCoordinates) {
   std::vector<ScreenRect> elements;
-  for (int i = 0; i < 42; ++i) elements.push_back({110 + i, 220, 170 + i, 250});
+  for (int i = 0; i < 42; ++i) {
+    const int left = 110 + i % 14 * 70, top = 220 + i / 14 * 40;
+    elements.push_back({left, top, left + 60, top + 30});
+  }
   RecordingCanvas canvas;
   RenderElementLabels(canvas, elements, {100, 200, 1100, 900}, 0x00DB9834);  // #3498DB
 
@@ -56,7 +59,7 @@ TEST(LabelDrawingTest, EachElementGetsAFilledOutlinedBoxAndANumberedBadgeInAreaC
   EXPECT_TRUE(texts[0].font.bold);
 
   EXPECT_EQ(texts[41].text, u"42");
-  ExpectBox(fills[83].box, 51, 20, 32, 18);
+  ExpectBox(fills[83].box, 920, 100, 32, 18);
 }
 
 }  // namespace

@@ -60,21 +60,43 @@ AccessibilityBus::SavedVariable::~SavedVariable() {
   }
 }
 
-AccessibilityBus::AccessibilityBus() {
+AccessibilityBus::AccessibilityBus(bool switchOn) {
   chmod(runtime_.path().c_str(), 0700);
   runtimeVariable_ = std::make_unique<SavedVariable>("XDG_RUNTIME_DIR", runtime_.path());
+  // The accessibility switch is a desktop setting its service saves, and programs read it from the
+  // settings; this private desktop keeps its settings in a folder of its own, so that it starts
+  // from the defaults (switched off) and leaves the user's settings alone.
+  settingsVariable_ = std::make_unique<SavedVariable>("XDG_CONFIG_HOME", settings_.path());
   daemon_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1"},
       std::getenv("VIRELO_BUS_VERBOSE") == nullptr);
   std::string address;
   if (!daemon_->ReadLine(address)) throw std::runtime_error("dbus-daemon did not report its address");
   busVariable_ = std::make_unique<SavedVariable>("DBUS_SESSION_BUS_ADDRESS", address);
-  SwitchAccessibilityOn(address);
+  if (switchOn) SwitchAccessibilityOn(address);
+}
+
+bool AccessibilityBus::SwitchedOn() {
+  GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (session == nullptr) return false;
+  GVariant* reply = g_dbus_connection_call_sync(
+      session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", "org.a11y.Status", "IsEnabled"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
+      kCallTimeoutMs, nullptr, nullptr);
+  g_object_unref(session);
+  if (reply == nullptr) return false;
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  const bool on = g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+  g_variant_unref(value);
+  g_variant_unref(reply);
+  return on;
 }
 
 AccessibilityBus::~AccessibilityBus() {
   busVariable_.reset();
   daemon_.reset();
+  settingsVariable_.reset();
   runtimeVariable_.reset();
 }
 

@@ -15,10 +15,14 @@ namespace virelo::test {
 // discarded unless VIRELO_BUS_VERBOSE is set.
 class AccessibilityBus {
  public:
-  AccessibilityBus();
+  // switchOn false leaves the desktop's switch (org.a11y.Status.IsEnabled) off, as it is without
+  // a screen reader; the accessibility bus then starts when someone asks for it.
+  explicit AccessibilityBus(bool switchOn = true);
   ~AccessibilityBus();
   AccessibilityBus(const AccessibilityBus&) = delete;
   AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+  // The desktop's switch as the session bus reports it now.
+  static bool SwitchedOn();
 
  private:
   class SavedVariable {
@@ -32,7 +36,9 @@ class AccessibilityBus {
   };
 
   TempFolder runtime_;
+  TempFolder settings_;
   std::unique_ptr<SavedVariable> runtimeVariable_;
+  std::unique_ptr<SavedVariable> settingsVariable_;
   std::unique_ptr<ChildProcess> daemon_;
   std::unique_ptr<SavedVariable> busVariable_;
 };

@@ -53,14 +53,27 @@ std::optional<std::string> ReadLine(int fd) {
 }  // namespace
 
 XvfbServer::XvfbServer(const std::vector<std::string>& extraArgs) : owner_(getpid()) {
+  std::vector<std::string> after = {"-screen", "0", "1920x1080x24"};
+  after.insert(after.end(), extraArgs.begin(), extraArgs.end());
+  Launch({"Xvfb", "-noreset", "-nolisten", "tcp"}, after);
+}
+
+XvfbServer::XvfbServer(const std::vector<std::string>& before, const std::vector<std::string>& after)
+    : owner_(getpid()) {
+  Launch(before, after);
+}
+
+void XvfbServer::Launch(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  const std::string& program = before.at(0);
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) {
     throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
   }
   const int childFd = std::max(pipeFds[1] + 1, 3);
   ServerLaunch launch;
-  launch.args = {"Xvfb", "-noreset", "-nolisten", "tcp", "-displayfd", std::to_string(childFd), "-screen", "0", "1920x1080x24"};
-  launch.args.insert(launch.args.end(), extraArgs.begin(), extraArgs.end());
+  launch.args = before;
+  launch.args.insert(launch.args.end(), {"-displayfd", std::to_string(childFd)});
+  launch.args.insert(launch.args.end(), after.begin(), after.end());
   launch.handOver = pipeFds[1];
   launch.handOverAs = childFd;
   launch.verbose = Verbose();
@@ -70,17 +83,16 @@ XvfbServer::XvfbServer(const std::vector<std::string>& extraArgs) : owner_(getpi
   if (pid_ < 0) {
     close(pipeFds[0]);
     pid_ = -1;
-    throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(spawnError));
+    throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawnError));
   }
 
   const std::optional<std::string> number = ReadLine(pipeFds[0]);
   close(pipeFds[0]);
   if (!number) {
-    Fail("Xvfb did not report its display within " + std::to_string(kStartTimeout.count()) +
-         " s");
+    Fail(program + " did not report its display within " + std::to_string(kStartTimeout.count()) + " s");
   }
   if (number->empty() || number->find_first_not_of("0123456789") != std::string::npos) {
-    Fail("Xvfb ended before reporting its display");
+    Fail(program + " ended before reporting its display");
   }
   display_ = ":" + *number;
 }

@@ -24,7 +24,12 @@ class XvfbServer {
   const std::string& display() const { return display_; }  // e.g. ":5"
   pid_t pid() const { return pid_; }
 
+ protected:
+  // Another X server program on the same terms: its arguments before and after -displayfd.
+  XvfbServer(const std::vector<std::string>& before, const std::vector<std::string>& after);
+
  private:
+  void Launch(const std::vector<std::string>& before, const std::vector<std::string>& after);
   [[noreturn]] void Fail(const std::string& why);
   void Stop();
 

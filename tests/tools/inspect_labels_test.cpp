@@ -1,7 +1,10 @@
 // virelo-inspect labels, run as users run it.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/config/text.h"
 #include "engine/platform/image_file.h"
@@ -47,6 +50,34 @@ TEST(InspectLabelsTest, DrawsTheLabelsOfTheRectanglesOnTheArea) {
   EXPECT_TRUE(white);
   EXPECT_EQ(Alpha(At(picture, 380, 280)), 22u) << "the cut second element";
   EXPECT_EQ(Alpha(At(picture, 352, 252)), 237u) << "its badge";
+}
+
+// A 20 x 20 grid of 30 x 20 links: one placement line per label, no two badges meeting.
+TEST(InspectLabelsTest, PrintsWhereEachBadgeWentAndOnADenseGridNoneMeet) {
+  test::TempFolder folder;
+  std::string rectangles;
+  for (int k = 0; k < 99; ++k) {
+    const int left = 10 + k % 20 * 30, top = 10 + k / 20 * 20;
+    rectangles += " " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(left + 30) + "," +
+                  std::to_string(top + 20);
+  }
+  const test::CommandRun run = Labels("'" + folder.path() + "/dense.png' 640 440" + rectangles);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::istringstream lines(run.output);
+  std::vector<std::array<int, 4>> badges;
+  int number = 0, left = 0, top = 0, right = 0, bottom = 0;
+  while (lines >> number >> left >> top >> right >> bottom) {
+    EXPECT_EQ(number, static_cast<int>(badges.size()) + 1);
+    badges.push_back({left, top, right, bottom});
+  }
+  ASSERT_EQ(badges.size(), 99u);
+  for (size_t k = 0; k < badges.size(); ++k) {
+    for (size_t j = 0; j < k; ++j) {
+      const bool meet = badges[k][0] < badges[j][2] && badges[j][0] < badges[k][2] && badges[k][1] < badges[j][3] &&
+                        badges[j][1] < badges[k][3];
+      EXPECT_FALSE(meet) << j + 1 << " and " << k + 1;
+    }
+  }
 }
 
 TEST(InspectLabelsTest, ArgumentsItCannotUnderstandGiveTheUsage) {

@@ -248,14 +248,19 @@ TEST_F(WheelDrawingTest, ArrowsAndPageNumberOnlyWithTwoOrMoreWheels) {
   const std::vector<Group> paging = Groups(Render(), "paging");
   ASSERT_EQ(paging.size(), 1u);
   const std::vector<CanvasCall>& calls = paging[0].calls;
-  ASSERT_EQ(calls.size(), 7u);
+  ASSERT_EQ(calls.size(), 8u);
 
-  EXPECT_EQ(calls[0].what, "DrawText");
-  EXPECT_EQ(calls[0].text, u"2/3");
-  ExpectBox(calls[0].box, {248, 210, 92, 22}, "page");
-  EXPECT_EQ(calls[0].font.pixelSize, 15);
-  EXPECT_TRUE(calls[0].font.bold);
-  EXPECT_EQ(calls[0].color, 0xEBFFFFFFu);
+  // The page number stands in the hole: its shadow comes first, as a segment name's does.
+  for (const CanvasCall& text : {calls[0], calls[1]}) {
+    EXPECT_EQ(text.what, "DrawText");
+    EXPECT_EQ(text.text, u"2/3");
+    EXPECT_EQ(text.font.pixelSize, 15);
+    EXPECT_TRUE(text.font.bold);
+  }
+  ExpectBox(calls[0].box, {249.5f, 211.5f, 92, 22}, "page shadow");
+  EXPECT_EQ(calls[0].color, 0x78000000u);
+  ExpectBox(calls[1].box, {248, 210, 92, 22}, "page");
+  EXPECT_EQ(calls[1].color, 0xEBFFFFFFu);
 
   const struct {
     float x;
@@ -266,9 +271,9 @@ TEST_F(WheelDrawingTest, ArrowsAndPageNumberOnlyWithTwoOrMoreWheels) {
       {534, 0xFFE74C3C, 0xFFFFFFFF, 0xFFFFFFFF, {{548, 214}, {548, 246}, {566, 230}}},
   };
   for (int k = 0; k < 2; ++k) {
-    const CanvasCall& fill = calls[1 + 3 * k];
-    const CanvasCall& outline = calls[2 + 3 * k];
-    const CanvasCall& triangle = calls[3 + 3 * k];
+    const CanvasCall& fill = calls[2 + 3 * k];
+    const CanvasCall& outline = calls[3 + 3 * k];
+    const CanvasCall& triangle = calls[4 + 3 * k];
     EXPECT_EQ(fill.what, "FillRectangle");
     ExpectBox(fill.box, {arrows[k].x, 186, 44, 88}, "arrow box");
     EXPECT_EQ(fill.color, arrows[k].fill) << k;
@@ -291,14 +296,19 @@ TEST_F(WheelDrawingTest, TheWheelNameShowsInTheCentreWithAnyWheelCount) {
   Engine().wheels[0].name = u"Główne";
   const std::vector<Group> names = Groups(Render(), "name");
   ASSERT_EQ(names.size(), 1u);
-  ASSERT_EQ(names[0].calls.size(), 1u);
-  const CanvasCall& name = names[0].calls[0];
-  EXPECT_EQ(name.text, u"Główne");
-  ExpectBox(name.box, {248, 232, 92, 18}, "name");
-  EXPECT_EQ(name.font.family, "Segoe UI");
-  EXPECT_EQ(name.font.pixelSize, 13);
-  EXPECT_FALSE(name.font.bold);
-  EXPECT_EQ(name.color, 0xD7FFFFFFu);
+  ASSERT_EQ(names[0].calls.size(), 2u);
+  // Over light and dark desktops alike: the shadow of a segment name, then the text.
+  for (const CanvasCall& text : names[0].calls) {
+    EXPECT_EQ(text.what, "DrawText");
+    EXPECT_EQ(text.text, u"Główne");
+    EXPECT_EQ(text.font.family, "Segoe UI");
+    EXPECT_EQ(text.font.pixelSize, 13);
+    EXPECT_FALSE(text.font.bold);
+  }
+  ExpectBox(names[0].calls[0].box, {249.5f, 233.5f, 92, 18}, "name shadow");
+  EXPECT_EQ(names[0].calls[0].color, 0x78000000u);
+  ExpectBox(names[0].calls[1].box, {248, 232, 92, 18}, "name");
+  EXPECT_EQ(names[0].calls[1].color, 0xD7FFFFFFu);
 
   Engine().wheels[0].name.clear();
   EXPECT_TRUE(Groups(Render(), "name").empty());
@@ -384,8 +394,8 @@ TEST_F(WheelDrawingTest, DrawingOrder) {
             "Clear [segment FillPie DrawPie ] [segment FillPie DrawPie ] "
             "[content DrawText DrawText ] [content DrawImage ] "
             "SourceCopy FillEllipse SourceOver "
-            "[paging DrawText FillRectangle DrawRectangle FillPolygon FillRectangle DrawRectangle FillPolygon ] "
-            "[name DrawText ] FillPolygon DrawPolygon DrawEllipse DrawArc");
+            "[paging DrawText DrawText FillRectangle DrawRectangle FillPolygon FillRectangle DrawRectangle FillPolygon ] "
+            "[name DrawText DrawText ] FillPolygon DrawPolygon DrawEllipse DrawArc");
   const std::vector<CanvasCall> hole = canvas.CallsOf("FillEllipse");
   ASSERT_EQ(hole.size(), 1u);
   ExpectBox(hole[0].box, {248, 184, 92, 92}, "hole");

@@ -191,5 +191,37 @@ TEST_F(WheelTickTest, NothingIsRedrawnWhenNothingChanged) {
   EXPECT_EQ(WheelTick(1030), WheelTickResult::Nothing);
 }
 
+// What lets the tick sleep: no motion waiting, no gaze point fresh enough to steer, no dwell.
+TEST_F(WheelTickTest, ALaterTickCanChangeSomethingOnlyWhileInputOrADwellIsPending) {
+  WheelTick(1000);
+  EXPECT_FALSE(WheelTickCanChange(1000));
+  Move(0, -100);
+  EXPECT_TRUE(WheelTickCanChange(1001));
+  WheelTick(1015);
+  EXPECT_FALSE(WheelTickCanChange(1015)) << "on segment 0, but the mouse steered";
+
+  // A gaze point steers while fresh, and a dwell runs on after it.
+  Gaze(294, 130, 2000);
+  EXPECT_TRUE(WheelTickCanChange(2000));
+  EXPECT_TRUE(WheelTickCanChange(2249));
+  WheelTick(2010);
+  EXPECT_TRUE(WheelTickCanChange(2250)) << "a dwell on segment 0";
+  Engine().settings.gazeDwell = 0;
+  EXPECT_FALSE(WheelTickCanChange(2250));
+  Engine().settings.gazeDwell = 900;
+  // Nothing to dwell on in the hole.
+  Gaze(294, 230, 3000);
+  for (uint64_t now = 3000; now < 3250; now += 15) WheelTick(now);
+  EXPECT_EQ(view().hoverSegment, -1);
+  EXPECT_FALSE(WheelTickCanChange(3250));
+  // Gaze switched off or not flowing steers nothing.
+  Gaze(294, 30, 4000);
+  Engine().settings.gazeEnabled = false;
+  EXPECT_FALSE(WheelTickCanChange(4000));
+  Engine().settings.gazeEnabled = true;
+  Engine().gazeStatus = GazeNoDevice;
+  EXPECT_FALSE(WheelTickCanChange(4000));
+}
+
 }  // namespace
 }  // namespace virelo

@@ -1,10 +1,12 @@
 #include "tools/inspect/labels_view.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "engine/config/settings.h"
+#include "engine/pointing/badge_placement.h"
 #include "engine/pointing/label_drawing.h"
 #include "tools/inspect/picture_output.h"
 
@@ -40,9 +42,17 @@ std::optional<int> InspectLabels(int count, char** arguments) {
     if (!ParseRect(arguments[i], rect)) return std::nullopt;
     elements.push_back(rect);
   }
-  return WritePicture(arguments[0], width, height, [&](Canvas& canvas) {
+  const int written = WritePicture(arguments[0], width, height, [&](Canvas& canvas) {
     RenderElementLabels(canvas, elements, {0, 0, width, height}, EngineSettings{}.segmentColor);
   });
+  if (written != 0) return written;
+  // Where each badge went, so that a dense layout can be checked without reading the picture.
+  int number = 0;
+  for (const BadgePlace& badge : PlaceBadges(elements, {0, 0, width, height})) {
+    std::printf("%d %d %d %d %d\n", ++number, static_cast<int>(badge.box.x), static_cast<int>(badge.box.y),
+                static_cast<int>(badge.box.x + badge.box.width), static_cast<int>(badge.box.y + badge.box.height));
+  }
+  return 0;
 }
 
 }  // namespace virelo::inspect

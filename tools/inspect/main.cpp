@@ -41,7 +41,8 @@ int Usage() {
       "       virelo-inspect grid W H OUT.png [--level L]\n"
       "         (the screen grid over a W x H area, level 1 the first grid of a monitor)\n"
       "       virelo-inspect labels OUT.png W H [LEFT,TOP,RIGHT,BOTTOM ...]\n"
-      "         (the element labels of these rectangles on a W x H area, numbered in order)\n",
+      "         (the element labels of these rectangles on a W x H area, numbered in order;\n"
+      "          prints N LEFT TOP RIGHT BOTTOM of each badge)\n",
       stderr);
   return kUsageError;
 }

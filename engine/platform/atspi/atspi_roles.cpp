@@ -10,7 +10,7 @@ namespace virelo {
 namespace {
 
 // Every role the labels care about, in one place.
-constexpr std::array<std::pair<AtspiRole, ControlType>, 28> kRoleTypes{{
+constexpr std::array<std::pair<AtspiRole, ControlType>, 29> kRoleTypes{{
     {ATSPI_ROLE_PUSH_BUTTON, ControlType::Button},
     {ATSPI_ROLE_TOGGLE_BUTTON, ControlType::Button},
     {ATSPI_ROLE_PUSH_BUTTON_MENU, ControlType::SplitButton},
@@ -28,6 +28,7 @@ constexpr std::array<std::pair<AtspiRole, ControlType>, 28> kRoleTypes{{
     {ATSPI_ROLE_MENU, ControlType::MenuItem},
     {ATSPI_ROLE_PAGE_TAB, ControlType::TabItem},
     {ATSPI_ROLE_TREE_ITEM, ControlType::TreeItem},
+    {ATSPI_ROLE_TABLE_CELL, ControlType::DataItem},
     {ATSPI_ROLE_SLIDER, ControlType::Slider},
     {ATSPI_ROLE_SPIN_BUTTON, ControlType::Spinner},
     {ATSPI_ROLE_DOCUMENT_WEB, ControlType::Document},

@@ -12,6 +12,7 @@
 #include "engine/platform/atspi/atspi_roles.h"
 #include "engine/platform/atspi/bus_calls.h"
 #include "engine/platform/atspi/bus_replies.h"
+#include "engine/platform/atspi/reported_rects.h"
 #include "engine/platform/atspi/tree_walk.h"
 
 namespace virelo {
@@ -26,11 +27,6 @@ void GetProperty(BusCalls& calls, const ObjectRef& ref, const char* interface, c
                  BusCalls::ReplyHandler handler) {
   calls.Call(ref.bus, ref.path, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", interface, name),
              "(v)", std::move(handler));
-}
-
-bool Intersects(const ReportedRect& rect, const ScreenRect& window) {
-  return std::max<int64_t>(rect.left, window.left) < std::min<int64_t>(rect.right, window.right) &&
-         std::max<int64_t>(rect.top, window.top) < std::min<int64_t>(rect.bottom, window.bottom);
 }
 
 // The applications on the accessibility bus by process.
@@ -56,6 +52,44 @@ struct Frame {
   ObjectRef ref;
   ToolkitQuirks quirks;
 };
+
+// Frames found by title in earlier scans, by process and title. Guarded by scanLock. Finding a
+// frame anew asks the registry for every application and each one's process; a known one costs a
+// single call that checks it is still there and still so named (a bus name is never reused, so
+// a frame of a program that ended cannot pass).
+struct KnownFrame {
+  ObjectRef ref;
+  ToolkitQuirks quirks;
+  bool windowRelative = false;  // its extents move with the window (see ToolkitQuirks)
+};
+constexpr size_t kMaxKnownFrames = 64;
+std::map<std::string, KnownFrame> knownFrames;
+
+std::string FrameKey(const ScanWindow& window) { return std::to_string(window.processId) + '\n' + window.title; }
+
+void RememberFrame(const ScanWindow& window, const Frame& frame) {
+  if (knownFrames.size() >= kMaxKnownFrames) knownFrames.clear();
+  knownFrames[FrameKey(window)] = {frame.ref, frame.quirks, frame.quirks.visibleIsShowing};
+}
+
+// The known frames of windows that still hold, by the window's index.
+std::map<size_t, Frame> CheckKnownFrames(BusCalls& calls, const std::vector<ScanWindow>& windows) {
+  std::map<size_t, Frame> frames;
+  for (size_t index = 0; index < windows.size(); ++index) {
+    const ScanWindow& window = windows[index];
+    const auto known = knownFrames.find(FrameKey(window));
+    if (known == knownFrames.end()) continue;
+    GetProperty(calls, known->second.ref, kAccessible, "Name",
+                [&frames, &window, index, frame = known->second](GVariant* body) {
+                  if (body == nullptr || StringProperty(body) != window.title) return;
+                  Frame checked{frame.ref, frame.quirks};
+                  if (frame.windowRelative) checked.quirks.extentsOffset = {window.rect.left, window.rect.top};
+                  frames[index] = checked;
+                });
+  }
+  calls.Wait();
+  return frames;
+}
 
 struct FrameChoice {
   ObjectRef ref;
@@ -91,6 +125,7 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
   auto chosen = std::find_if(frames.begin(), frames.end(), [&](const FrameChoice& frame) {
     return !window.title.empty() && frame.name == window.title;
   });
+  const bool byTitle = chosen != frames.end();
   if (chosen == frames.end()) {
     chosen = std::find_if(frames.begin(), frames.end(),
                           [](const FrameChoice& frame) { return HasState(frame.states, ATSPI_STATE_ACTIVE); });
@@ -98,24 +133,39 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
   if (chosen == frames.end()) return std::nullopt;
   const auto& [toolkit, version] = toolkits[chosen->ref.bus];
   Frame frame{chosen->ref, {}};
+  frame.quirks.panelsClipChildren = toolkit == "Qt" || toolkit == "GTK";
   if (toolkit == "GTK" && version.starts_with("4.")) {
     frame.quirks.extentsOffset = {window.rect.left, window.rect.top};
     frame.quirks.visibleIsShowing = true;
   }
+  // Only a frame named as its window can be checked again by its name.
+  if (byTitle) RememberFrame(window, frame);
   return frame;
 }
 
 // Hands the walk's candidates to the sink; false once it wants no more.
-bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScreenRect& window, ControlSink& sink) {
+// Whether a window stacked above hides the middle of what shows of a control.
+bool Covered(const ReportedRect& shown, const ScanWindow& window) {
+  const int64_t x = (shown.left + shown.right) / 2, y = (shown.top + shown.bottom) / 2;
+  return std::any_of(window.coveredBy.begin(), window.coveredBy.end(), [&](const ScreenRect& above) {
+    return x >= above.left && x < above.right && y >= above.top && y < above.bottom;
+  });
+}
+
+bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScanWindow& window, ControlSink& sink) {
   bool wanted = true;
-  walk.Walk(root, [&](const WalkedNode& node) {
+  walk.Walk(root, ReportedOf(window.rect), [&](const WalkedNode& node) {
     if (!node.extents) return true;
     AccessibleControl control;
     control.type = ControlTypeOfRole(node.role);
     control.enabled = IsEnabledState(node.states);
     control.focusable = HasState(node.states, ATSPI_STATE_FOCUSABLE);
+    // Only the part that shows is labelled and clicked: a row scrolled half out of view is
+    // clicked in the middle of its visible half.
+    const bool inView = Overlaps(*node.extents, node.visible);
     control.rect = *node.extents;
-    control.offscreen = !HasState(node.states, ATSPI_STATE_SHOWING) || !Intersects(control.rect, window);
+    if (inView) control.shown = Intersection(*node.extents, node.visible);
+    control.offscreen = !HasState(node.states, ATSPI_STATE_SHOWING) || !inView || Covered(*control.shown, window);
     wanted = sink.Take(control);
     return wanted;
   });
@@ -124,10 +174,10 @@ bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScreenRect& windo
 
 // The page's root: the first page shown inside the frame, which also bounds the area; without
 // one, the first document of any kind, else the frame itself.
-ObjectRef FindPage(BusCalls& calls, const Frame& frame, ControlSink& sink) {
+ObjectRef FindPage(BusCalls& calls, const Frame& frame, const ScreenRect& window, ControlSink& sink) {
   std::optional<WalkedNode> page;
   std::optional<ObjectRef> document;
-  TreeWalk(calls, true, frame.quirks).Walk(frame.ref, [&](const WalkedNode& node) {
+  TreeWalk(calls, frame.quirks).Walk(frame.ref, ReportedOf(window), [&](const WalkedNode& node) {
     if (node.role == ATSPI_ROLE_DOCUMENT_WEB && HasState(node.states, ATSPI_STATE_SHOWING) && node.extents) {
       page = node;
       return false;
@@ -146,23 +196,43 @@ std::timed_mutex scanLock;
 
 }  // namespace
 
-void ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink) {
+ControlScanReport ScanAccessibleControls(const ControlScanRequest& request, ControlSink& sink) {
+  ControlScanReport report;
   std::unique_lock lock(scanLock, std::defer_lock);
-  if (!request.foreground || !lock.try_lock_until(request.deadline)) return;
-  BusCalls calls(request.deadline);
-  if (!calls.Connect()) return;
-  const std::multimap<int, ObjectRef> applications = ApplicationsByProcess(calls);
-
-  std::vector<ScanWindow> windows{*request.foreground};
+  std::vector<ScanWindow> windows;
+  if (request.foreground) windows.push_back(*request.foreground);
   if (!request.pageMode) windows.insert(windows.end(), request.docks.begin(), request.docks.end());
-  for (const ScanWindow& window : windows) {
-    if (calls.Expired()) return;
-    const std::optional<Frame> frame = FindFrame(calls, applications, window);
-    if (!frame) continue;
-    const ObjectRef root = request.pageMode ? FindPage(calls, *frame, sink) : frame->ref;
-    TreeWalk walk(calls, false, frame->quirks);
-    if (!PassControls(walk, root, window.rect, sink)) return;
+  if (windows.empty()) return report;
+  if (!lock.try_lock_until(request.deadline)) {
+    report.timedOut = true;
+    return report;
   }
+  BusCalls calls(request.deadline);
+  if (!calls.Connect()) {
+    report.timedOut = calls.Expired();
+    return report;
+  }
+  const std::map<size_t, Frame> known = CheckKnownFrames(calls, windows);
+  std::optional<std::multimap<int, ObjectRef>> applications;
+
+  for (size_t index = 0; index < windows.size(); ++index) {
+    const ScanWindow& window = windows[index];
+    if (calls.Expired()) break;
+    std::optional<Frame> frame;
+    if (const auto found = known.find(index); found != known.end()) {
+      frame = found->second;
+    } else {
+      if (!applications) applications = ApplicationsByProcess(calls);
+      frame = FindFrame(calls, *applications, window);
+    }
+    if (!frame) continue;
+    if (index == 0 && request.foreground) report.frameFound = true;
+    const ObjectRef root = request.pageMode ? FindPage(calls, *frame, window.rect, sink) : frame->ref;
+    TreeWalk walk(calls, frame->quirks);
+    if (!PassControls(walk, root, window, sink)) break;
+  }
+  report.timedOut = calls.Expired();
+  return report;
 }
 
 }  // namespace virelo

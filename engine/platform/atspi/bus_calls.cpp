@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 namespace virelo {
 
@@ -108,7 +109,51 @@ GDBusConnection* BusCalls::ConnectTo(const std::string& address) {
   return attempt.connection;
 }
 
+bool BusCalls::ConnectSession() {
+  const std::string session = SessionBusAddress();
+  if (session.empty()) return false;
+  bus_ = ConnectTo(session);
+  return bus_ != nullptr;
+}
+
+namespace {
+
+// The accessibility bus's connection outlives the scan that opened it: setting one up costs
+// several round trips through two buses, every scan. Scans run one at a time, but the lock keeps
+// the hand-over sound whatever the caller does.
+std::mutex cachedBusLock;
+GDBusConnection* cachedBus = nullptr;
+// Where it was found: a desktop that names other buses gets a new connection.
+std::string cachedBusOrigin;
+
+std::string BusOrigin() {
+  const char* direct = std::getenv("AT_SPI_BUS_ADDRESS");
+  return (direct != nullptr ? std::string(direct) : std::string()) + '\n' + SessionBusAddress();
+}
+
+}  // namespace
+
 bool BusCalls::Connect() {
+  const std::string origin = BusOrigin();
+  {
+    std::lock_guard lock(cachedBusLock);
+    if (cachedBus != nullptr && !g_dbus_connection_is_closed(cachedBus) && cachedBusOrigin == origin) {
+      bus_ = G_DBUS_CONNECTION(g_object_ref(cachedBus));
+      return true;
+    }
+    if (cachedBus != nullptr) g_object_unref(cachedBus);
+    cachedBus = nullptr;
+  }
+  if (!ConnectAnew()) return false;
+  std::lock_guard lock(cachedBusLock);
+  if (cachedBus == nullptr) {
+    cachedBus = G_DBUS_CONNECTION(g_object_ref(bus_));
+    cachedBusOrigin = origin;
+  }
+  return true;
+}
+
+bool BusCalls::ConnectAnew() {
   std::string address;
   if (const char* direct = std::getenv("AT_SPI_BUS_ADDRESS"); direct != nullptr && *direct != '\0') {
     address = direct;

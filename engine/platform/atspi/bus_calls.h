@@ -20,8 +20,11 @@ class BusCalls {
   BusCalls(const BusCalls&) = delete;
   BusCalls& operator=(const BusCalls&) = delete;
 
-  // Finds the accessibility bus through the session bus and connects to it.
+  // Finds the accessibility bus through the session bus and connects to it; the connection is
+  // kept for later scans while it stays open.
   bool Connect();
+  // Connects to the session bus itself, where the desktop's accessibility switch lives.
+  bool ConnectSession();
   // parameters may be null; a floating reference is taken. replyType is checked before handler
   // sees the body.
   void Call(const std::string& destination, const std::string& path, const char* interface, const char* method,
@@ -41,6 +44,7 @@ class BusCalls {
   static void Finished(GObject* source, GAsyncResult* result, gpointer data);
   static void Connected(GObject* source, GAsyncResult* result, gpointer data);
   GDBusConnection* ConnectTo(const std::string& address);
+  bool ConnectAnew();
   int CallTimeoutMs() const;
 
   std::chrono::steady_clock::time_point deadline_;

@@ -35,4 +35,46 @@ std::string StringProperty(GVariant* body) {
   return text;
 }
 
+int IntegerProperty(GVariant* body) {
+  if (body == nullptr) return -1;
+  GVariant* value = nullptr;
+  g_variant_get(body, "(v)", &value);
+  const int number = g_variant_is_of_type(value, G_VARIANT_TYPE_INT32) ? g_variant_get_int32(value) : -1;
+  g_variant_unref(value);
+  return number;
+}
+
+namespace {
+
+ObjectRef RefOf(GVariant* pair) {
+  if (!g_variant_is_of_type(pair, G_VARIANT_TYPE("(so)"))) return {};
+  const char* bus = nullptr;
+  const char* path = nullptr;
+  g_variant_get(pair, "(&s&o)", &bus, &path);
+  return {bus, path};
+}
+
+}  // namespace
+
+ObjectRef RefProperty(GVariant* body) {
+  if (body == nullptr) return {};
+  GVariant* value = nullptr;
+  g_variant_get(body, "(v)", &value);
+  ObjectRef ref = RefOf(value);
+  g_variant_unref(value);
+  return ref;
+}
+
+ObjectRef RefReply(GVariant* body) {
+  if (body == nullptr) return {};
+  GVariant* pair = g_variant_get_child_value(body, 0);
+  ObjectRef ref = RefOf(pair);
+  g_variant_unref(pair);
+  return ref;
+}
+
+bool IsNullRef(const ObjectRef& ref) {
+  return ref.bus.empty() || ref.path.empty() || ref.path == "/org/a11y/atspi/null";
+}
+
 }  // namespace virelo

@@ -15,5 +15,11 @@ namespace virelo {
 std::vector<ObjectRef> RefList(GVariant* body);    // (a(so))
 uint64_t StateSet(GVariant* body);                 // (au)
 std::string StringProperty(GVariant* body);        // (v) holding s
+// -1 when the body holds no 32-bit number.
+int IntegerProperty(GVariant* body);               // (v) holding i
+// The null object of the protocol reads as an empty reference.
+ObjectRef RefProperty(GVariant* body);             // (v) holding (so)
+ObjectRef RefReply(GVariant* body);                // ((so))
+bool IsNullRef(const ObjectRef& ref);
 
 }  // namespace virelo

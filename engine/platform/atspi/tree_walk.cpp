@@ -2,8 +2,13 @@
 
 #include <atspi/atspi-constants.h>
 
+#include <memory>
+#include <utility>
+
 #include "engine/platform/atspi/atspi_roles.h"
 #include "engine/platform/atspi/bus_replies.h"
+#include "engine/platform/atspi/reported_rects.h"
+#include "engine/platform/atspi/visible_children.h"
 
 namespace virelo {
 
@@ -14,6 +19,25 @@ constexpr int kMaxDepth = 64;
 constexpr size_t kMaxNodes = 20000;
 // How many objects past the first unknown one are asked for at once.
 constexpr int kLookahead = 64;
+// Past this many children only the ones that show are read. Below it one call lists them all,
+// which costs less than reading the shown ones by index, even when all of them show.
+constexpr int kManyChildren = 2000;
+
+// Objects whose children show only within their own extents.
+bool ClipsChildren(uint32_t role, const ToolkitQuirks& quirks) {
+  switch (role) {
+    case ATSPI_ROLE_FILLER:
+    case ATSPI_ROLE_PANEL: return quirks.panelsClipChildren;
+    case ATSPI_ROLE_VIEWPORT:
+    case ATSPI_ROLE_SCROLL_PANE:
+    case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_LIST_BOX:
+    case ATSPI_ROLE_TABLE:
+    case ATSPI_ROLE_TREE:
+    case ATSPI_ROLE_TREE_TABLE: return true;
+    default: return false;
+  }
+}
 
 constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
 constexpr char kComponent[] = "org.a11y.atspi.Component";
@@ -26,17 +50,17 @@ bool IsEnabledState(uint64_t states) {
   return HasState(states, ATSPI_STATE_ENABLED) || HasState(states, ATSPI_STATE_SENSITIVE);
 }
 
-TreeWalk::TreeWalk(BusCalls& calls, bool pages, const ToolkitQuirks& quirks)
-    : calls_(calls), pages_(pages), quirks_(quirks) {}
+TreeWalk::TreeWalk(BusCalls& calls, const ToolkitQuirks& quirks) : calls_(calls), quirks_(quirks) {}
 
 TreeWalk::~TreeWalk() { calls_.Abandon(); }
 
-void TreeWalk::Walk(const ObjectRef& root, const std::function<bool(const WalkedNode&)>& visit) {
-  if (!Add(root, 0, kEnd)) return;
+void TreeWalk::Walk(const ObjectRef& root, const ReportedRect& visible,
+                    const std::function<bool(const WalkedNode&)>& visit) {
+  if (!Add(root, 0, kEnd, visible)) return;
   size_t cursor = 0;
   while (true) {
     while (cursor != kEnd && Complete(entries_[cursor])) {
-      if (cursor != 0 && !visit(entries_[cursor].node)) return;
+      if (cursor != 0 && !entries_[cursor].placeholder && !visit(entries_[cursor].node)) return;
       cursor = entries_[cursor].next;
     }
     if (cursor == kEnd) return;
@@ -45,11 +69,20 @@ void TreeWalk::Walk(const ObjectRef& root, const std::function<bool(const Walked
   }
 }
 
-std::optional<size_t> TreeWalk::Add(const ObjectRef& ref, int depth, size_t next) {
+std::optional<size_t> TreeWalk::Add(const ObjectRef& ref, int depth, size_t next, const ReportedRect& visible) {
   if (entries_.size() >= kMaxNodes || !visited_.insert(ref.bus + '\n' + ref.path).second) return std::nullopt;
   Entry& entry = entries_.emplace_back();
   entry.node.ref = ref;
   entry.node.depth = depth;
+  entry.node.visible = visible;
+  entry.next = next;
+  return entries_.size() - 1;
+}
+
+size_t TreeWalk::AddPlaceholder(size_t next) {
+  Entry& entry = entries_.emplace_back();
+  entry.placeholder = true;
+  entry.requested = true;
   entry.next = next;
   return entries_.size() - 1;
 }
@@ -62,8 +95,9 @@ void TreeWalk::RequestAhead(size_t from) {
 }
 
 bool TreeWalk::Complete(const Entry& entry) const {
-  return entry.answers == 2 && (!entry.needsChildren || entry.childrenKnown) &&
-         (!entry.needsExtents || entry.extentsKnown);
+  if (entry.placeholder) return entry.childrenKnown;
+  return entry.answers == 3 && (!entry.needsExtents || entry.extentsKnown) &&
+         (!entry.needsChildren || entry.childrenKnown);
 }
 
 void TreeWalk::Request(size_t index) {
@@ -79,52 +113,112 @@ void TreeWalk::Request(size_t index) {
     entries_[index].node.states = states;
     Answered(index);
   });
+  calls_.Call(ref.bus, ref.path, "org.freedesktop.DBus.Properties", "Get",
+              g_variant_new("(ss)", kAccessible, "ChildCount"), "(v)", [this, index](GVariant* body) {
+                entries_[index].childCount = IntegerProperty(body);
+                Answered(index);
+              });
 }
 
-// Only what the filters read is asked for, and only below what shows.
+// Extents are read for the candidates of the filters, for pages, and for what holds children, so
+// that a subtree out of view is not entered.
 void TreeWalk::Answered(size_t index) {
   Entry& entry = entries_[index];
-  if (++entry.answers < 2) return;
+  if (++entry.answers < 3) return;
   const uint64_t states = entry.node.states;
   if (!HasState(states, ATSPI_STATE_SHOWING)) return;
   const ControlType type = ControlTypeOfRole(entry.node.role);
   const bool candidate = IsEnabledState(states) &&
                          (IsClickableControl(type) ||
                           (HasState(states, ATSPI_STATE_FOCUSABLE) && !IsContainerControl(type)));
-  const bool extents = candidate || (pages_ && entry.node.role == ATSPI_ROLE_DOCUMENT_WEB);
+  const bool holds = entry.childCount != 0 || HasState(states, ATSPI_STATE_MANAGES_DESCENDANTS);
+  if (entry.node.extents || !(candidate || holds || entry.node.role == ATSPI_ROLE_DOCUMENT_WEB)) {
+    return Decide(index);
+  }
+  entry.needsExtents = true;
+  LoadExtents(index);
+}
+
+// Children are asked for only below what shows within the visible area, and only of objects that
+// tell they have some: most objects have none, and telling so costs a toolkit less than listing
+// none (Qt).
+void TreeWalk::Decide(size_t index) {
+  Entry& entry = entries_[index];
+  const WalkedNode& node = entry.node;
+  const uint64_t states = node.states;
+  if (!HasState(states, ATSPI_STATE_SHOWING) || node.depth >= kMaxDepth) return;
+  // Objects without extents of their own (no area) are entered: their children may still show.
+  const bool measured = node.extents && HasArea(*node.extents);
+  if (measured && !Overlaps(*node.extents, node.visible)) return;
   // A table that manages its descendants would make up an object for every cell on request.
-  const bool children = entry.node.depth < kMaxDepth && !HasState(states, ATSPI_STATE_MANAGES_DESCENDANTS);
-  entry.needsExtents = extents;
-  entry.needsChildren = children;
+  const bool managed = HasState(states, ATSPI_STATE_MANAGES_DESCENDANTS);
+  const bool many = entry.childCount > kManyChildren;
+  if (entry.childCount == 0 && !managed) return;
+  const ReportedRect visible =
+      measured && (managed || many || ClipsChildren(node.role, quirks_)) ? Intersection(node.visible, *node.extents)
+                                                                       : node.visible;
+  entry.needsChildren = true;
   // A call past the deadline answers at once, which may add entries and move this one.
-  if (extents) LoadExtents(index);
-  if (children) LoadChildren(index);
+  if (managed || many) {
+    LoadVisibleChildren(index, visible, managed);
+  } else {
+    LoadChildren(index, visible);
+  }
 }
 
 void TreeWalk::LoadExtents(size_t index) {
   const ObjectRef ref = entries_[index].node.ref;
   calls_.Call(ref.bus, ref.path, kComponent, "GetExtents", g_variant_new("(u)", ATSPI_COORD_TYPE_SCREEN), "((iiii))",
               [this, index](GVariant* body) {
-                Entry& entry = entries_[index];
-                entry.extentsKnown = true;
-                if (body == nullptr) return;
-                int32_t x = 0, y = 0, width = 0, height = 0;
-                g_variant_get(body, "((iiii))", &x, &y, &width, &height);
-                const int64_t left = int64_t{x} + quirks_.extentsOffset.x;
-                const int64_t top = int64_t{y} + quirks_.extentsOffset.y;
-                entry.node.extents = ReportedRect{left, top, left + width, top + height};
+                entries_[index].extentsKnown = true;
+                if (body != nullptr) {
+                  int32_t x = 0, y = 0, width = 0, height = 0;
+                  g_variant_get(body, "((iiii))", &x, &y, &width, &height);
+                  const int64_t left = int64_t{x} + quirks_.extentsOffset.x;
+                  const int64_t top = int64_t{y} + quirks_.extentsOffset.y;
+                  entries_[index].node.extents = ReportedRect{left, top, left + width, top + height};
+                }
+                Decide(index);
               });
 }
 
+void TreeWalk::LoadVisibleChildren(size_t index, const ReportedRect& visible, bool managed) {
+  const size_t first = AddPlaceholder(entries_[index].next);
+  entries_[index].next = first;
+  entries_[index].childrenKnown = true;
+  const Entry& entry = entries_[index];
+  auto waiting = std::make_shared<size_t>(first);
+  FindVisibleChildren(calls_, entry.node.ref, visible, entry.childCount, managed, quirks_.extentsOffset,
+                      [this, index, waiting, visible](std::vector<VisibleChild> children, bool done) {
+                        const int depth = entries_[index].node.depth + 1;
+                        const size_t placeholder = *waiting;
+                        size_t last = placeholder;
+                        for (VisibleChild& child : children) {
+                          const size_t after = entries_[last].next;
+                          if (const std::optional<size_t> added = Add(child.ref, depth, after, visible)) {
+                            entries_[*added].node.extents = child.extents;
+                            entries_[last].next = *added;
+                            last = *added;
+                          }
+                        }
+                        if (!done && last != placeholder) {
+                          const size_t next = AddPlaceholder(entries_[last].next);
+                          entries_[last].next = next;
+                          *waiting = next;
+                        }
+                        if (done || last != placeholder) entries_[placeholder].childrenKnown = true;
+                      });
+}
+
 // The children go right after their parent, so the list stays in pre-order.
-void TreeWalk::LoadChildren(size_t index) {
+void TreeWalk::LoadChildren(size_t index, const ReportedRect& visible) {
   const ObjectRef ref = entries_[index].node.ref;
-  calls_.Call(ref.bus, ref.path, kAccessible, "GetChildren", nullptr, "(a(so))", [this, index](GVariant* body) {
+  calls_.Call(ref.bus, ref.path, kAccessible, "GetChildren", nullptr, "(a(so))", [this, index, visible](GVariant* body) {
     entries_[index].childrenKnown = true;
     const int depth = entries_[index].node.depth + 1;
     size_t last = index;
     for (const ObjectRef& child : RefList(body)) {
-      if (const std::optional<size_t> added = Add(child, depth, entries_[last].next)) {
+      if (const std::optional<size_t> added = Add(child, depth, entries_[last].next, visible)) {
         entries_[last].next = *added;
         last = *added;
       }

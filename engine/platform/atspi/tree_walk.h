@@ -25,6 +25,9 @@ struct ToolkitQuirks {
   ScreenPoint extentsOffset;
   // GTK 4 marks only its windows as showing; its visible objects are the showing ones.
   bool visibleIsShowing = false;
+  // Widget toolkits draw a widget only inside its parent, so a panel's children show only
+  // within it (a web page's boxes may overflow theirs).
+  bool panelsClipChildren = false;
 };
 
 // One accessible object as far as the walk has read it.
@@ -34,46 +37,57 @@ struct WalkedNode {
   uint32_t role = 0;
   uint64_t states = 0;  // bit n for state n
   std::optional<ReportedRect> extents;
+  // The part of the screen where it can show: its window, narrowed by the scrolled views and
+  // lists around it.
+  ReportedRect visible;
 };
 
 // The objects below a root in pre-order, the order of the tree, handed over one by one as soon as
 // everything before them is known. Requests run ahead of that point by a window of objects, all
 // in flight at once, so that replies may come in any order; nothing beyond the window is asked
-// for, and once visit has had enough the walk asks for nothing more.
+// for, and once visit has had enough the walk asks for nothing more. A subtree that lies wholly
+// outside the visible area is not entered, and of a container with very many children (or one
+// that makes its children up on request) only the children that show are read.
 class TreeWalk {
  public:
-  // Extents are read for the candidates of the filters, and for pages when pages is set.
-  TreeWalk(BusCalls& calls, bool pages, const ToolkitQuirks& quirks);
+  TreeWalk(BusCalls& calls, const ToolkitQuirks& quirks);
   // Replies still on their way find the walk gone and are dropped.
   ~TreeWalk();
   TreeWalk(const TreeWalk&) = delete;
   TreeWalk& operator=(const TreeWalk&) = delete;
-  // visit gets every object below root (root itself excluded) and returns false to stop.
-  void Walk(const ObjectRef& root, const std::function<bool(const WalkedNode&)>& visit);
+  // visit gets every object below root (root itself excluded) and returns false to stop; nothing
+  // outside visible is entered.
+  void Walk(const ObjectRef& root, const ReportedRect& visible, const std::function<bool(const WalkedNode&)>& visit);
 
  private:
   struct Entry {
     WalkedNode node;
-    int answers = 0;  // of role and state
+    int answers = 0;  // of role, state and child count
+    int childCount = -1;  // -1 when the object does not tell
     bool requested = false;
-    bool needsChildren = false;
-    bool childrenKnown = false;
     bool needsExtents = false;
     bool extentsKnown = false;
+    bool needsChildren = false;
+    bool childrenKnown = false;
+    // Stands after the children handed over so far by a search for the ones that show, until it
+    // is done; never visited.
+    bool placeholder = false;
     size_t next;  // the following object in pre-order, kEnd at the end
   };
   static constexpr size_t kEnd = SIZE_MAX;
 
-  std::optional<size_t> Add(const ObjectRef& ref, int depth, size_t next);
+  std::optional<size_t> Add(const ObjectRef& ref, int depth, size_t next, const ReportedRect& visible);
+  size_t AddPlaceholder(size_t next);
   void Request(size_t index);
   void Answered(size_t index);
+  void Decide(size_t index);
   void LoadExtents(size_t index);
-  void LoadChildren(size_t index);
+  void LoadChildren(size_t index, const ReportedRect& visible);
+  void LoadVisibleChildren(size_t index, const ReportedRect& visible, bool managed);
   bool Complete(const Entry& entry) const;
   void RequestAhead(size_t from);
 
   BusCalls& calls_;
-  const bool pages_;
   const ToolkitQuirks quirks_;
   std::vector<Entry> entries_;
   std::unordered_set<std::string> visited_;

@@ -126,4 +126,33 @@ void StopTimer(unsigned timer) {
   if (GSource* source = g_main_context_find_source_by_id(context, timer)) g_source_destroy(source);
 }
 
+namespace {
+
+constexpr gint64 kLateTickUs = 2000;
+
+GSource* TimerOf(unsigned timer) {
+  GMainContext* context = X().loop.context;
+  return timer == 0 || context == nullptr ? nullptr : g_main_context_find_source_by_id(context, timer);
+}
+
+}  // namespace
+
+void PauseTimer(unsigned timer) {
+  if (GSource* source = TimerOf(timer)) g_source_set_ready_time(source, -1);
+}
+
+void ResumeTimer(unsigned timer) {
+  GSource* source = TimerOf(timer);
+  if (source == nullptr) return;
+  auto* paused = reinterpret_cast<TimerSource*>(source);
+  const gint64 now = g_get_monotonic_time();
+  if (paused->nextUs <= now) {
+    // The point of the schedule that passed last. What wakes the timer reached the loop about
+    // then, and a running timer dispatched that late would have had it too: that tick is due.
+    const gint64 passed = paused->nextUs + (now - paused->nextUs) / paused->periodUs * paused->periodUs;
+    paused->nextUs = now - passed < kLateTickUs ? passed : passed + paused->periodUs;
+  }
+  g_source_set_ready_time(source, paused->nextUs);
+}
+
 }  // namespace virelo

@@ -46,6 +46,21 @@ std::vector<DesktopWindowInfo> VisibleDockWindows() {
   return docks;
 }
 
+std::vector<ScreenRect> WindowsAbove(DesktopWindow window) {
+  std::vector<ScreenRect> above;
+  const HWND top = GetAncestor(HandleOf(window), GA_ROOT);
+  if (top == nullptr) return above;
+  // Top-level windows come in Z order from the top; those before window's own lie above it.
+  for (HWND other = GetTopWindow(nullptr); other != nullptr && other != top; other = GetWindow(other, GW_HWNDNEXT)) {
+    if (IsEngineWindow(NumberOf(other)) || !IsWindowVisible(other) || IsIconic(other)) continue;
+    RECT area;
+    if (GetWindowRect(other, &area) && area.right > area.left && area.bottom > area.top) {
+      above.push_back({area.left, area.top, area.right, area.bottom});
+    }
+  }
+  return above;
+}
+
 bool IsEngineWindow(DesktopWindow window) {
   for (HWND engine : W().windows) {
     if (engine != nullptr && NumberOf(engine) == window) return true;

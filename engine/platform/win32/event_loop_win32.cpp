@@ -1,10 +1,18 @@
 #include "engine/platform/event_loop.h"
 
+#include <map>
+
 #include "engine/platform/win32/win32_context.h"
 
 namespace virelo {
 
 namespace {
+
+// The period of each running or paused timer, to set it again on resuming.
+std::map<UINT_PTR, UINT>& Periods() {
+  static std::map<UINT_PTR, UINT> periods;
+  return periods;
+}
 
 void CALLBACK DeliverTimer(HWND, UINT, UINT_PTR id, DWORD) {
   const auto found = W().timers.find(id);
@@ -46,6 +54,7 @@ unsigned StartTimer(int periodMs, TimerCallback callback) {
   const UINT_PTR id = ++W().lastTimer;
   if (SetTimer(main, id, static_cast<UINT>(periodMs), DeliverTimer) == 0) return 0;
   W().timers[id] = callback;
+  Periods()[id] = static_cast<UINT>(periodMs);
   return static_cast<unsigned>(id);
 }
 
@@ -60,6 +69,17 @@ void StopTimer(unsigned timer) {
   if (timer == 0) return;
   KillTimer(WindowHandle(EngineWindow::Main), timer);
   W().timers.erase(timer);
+  Periods().erase(timer);
+}
+
+// SetTimer keeps no schedule of its own: a resumed timer ticks a period after resuming.
+void PauseTimer(unsigned timer) {
+  if (Periods().contains(timer)) KillTimer(WindowHandle(EngineWindow::Main), timer);
+}
+
+void ResumeTimer(unsigned timer) {
+  const auto found = Periods().find(timer);
+  if (found != Periods().end()) SetTimer(WindowHandle(EngineWindow::Main), timer, found->second, DeliverTimer);
 }
 
 }  // namespace virelo

@@ -13,6 +13,7 @@ add_library(virelo-platform OBJECT
   platform/win32/image_file_wic.cpp
   platform/win32/keyboard_layout_win32.cpp
   platform/win32/pointer_hold_win32.cpp
+  platform/win32/pointer_watch_win32.cpp
   platform/win32/program_arguments_win32.cpp
   platform/win32/request_pipe_win32.cpp
   platform/win32/screen_win32.cpp

@@ -17,6 +17,7 @@ HelperProcess::Transfer HelperProcess::Receive(char*, size_t, const std::atomic<
 long HelperProcess::ReceiveSome(char*, size_t, int) { return -1; }
 void HelperProcess::End(int) {}
 
-void ScanAccessibleControls(const ControlScanRequest&, ControlSink&) {}
+ControlScanReport ScanAccessibleControls(const ControlScanRequest&, ControlSink&) { return {}; }
+void SwitchAccessibilityOn() {}
 
 }  // namespace virelo

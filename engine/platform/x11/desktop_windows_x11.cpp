@@ -1,6 +1,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -110,15 +111,62 @@ std::optional<DesktopWindowInfo> DescribeDesktopWindow(DesktopWindow window) {
 std::vector<DesktopWindowInfo> VisibleDockWindows() {
   std::vector<DesktopWindowInfo> docks;
   if (!X().connection) return docks;
+  xcb_connection_t* c = X().connection.get();
   const xcb_atom_t typeProperty = X().atoms.netWmWindowType;
   const xcb_atom_t dock = X().atoms.netWmWindowTypeDock;
-  for (const xcb_window_t window : TopLevelWindows()) {
-    const std::vector<uint32_t> types = CardinalList(window, typeProperty, XCB_ATOM_ATOM);
-    if (std::find(types.begin(), types.end(), dock) == types.end() || IsEngineWindow(window)) continue;
-    std::optional<DesktopWindowInfo> info = Describe(window);
+  // Every window's type is asked for before the first answer is awaited: one round trip, not
+  // one a window.
+  const std::vector<xcb_window_t> windows = TopLevelWindows();
+  std::vector<xcb_get_property_cookie_t> cookies;
+  cookies.reserve(windows.size());
+  for (const xcb_window_t window : windows) {
+    cookies.push_back(xcb_get_property(c, 0, window, typeProperty, XCB_ATOM_ATOM, 0, 64));
+  }
+  for (size_t k = 0; k < windows.size(); ++k) {
+    const auto reply = HoldReply(xcb_get_property_reply(c, cookies[k], nullptr));
+    if (!reply || reply->format != 32 || IsEngineWindow(windows[k])) continue;
+    const auto* types = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    if (std::find(types, types + count, dock) == types + count) continue;
+    std::optional<DesktopWindowInfo> info = Describe(windows[k]);
     if (info && info->visible) docks.push_back(std::move(*info));
   }
   return docks;
+}
+
+std::vector<ScreenRect> WindowsAbove(DesktopWindow window) {
+  std::vector<ScreenRect> above;
+  xcb_connection_t* c = X().connection.get();
+  if (c == nullptr || window == 0) return above;
+  // The child of the root that holds the window: what the stacking order ranks.
+  xcb_window_t top = window;
+  for (int depth = 0; depth < 64; ++depth) {
+    const auto tree = HoldReply(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+    if (!tree) return above;
+    if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) break;
+    top = tree->parent;
+  }
+  const auto tree = HoldReply(xcb_query_tree_reply(c, xcb_query_tree(c, X().root), nullptr));
+  if (!tree) return above;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int count = xcb_query_tree_children_length(tree.get());
+  int first = 0;
+  while (first < count && children[first] != top) ++first;
+  // All questions go out before the first answer is awaited.
+  std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> cookies;
+  for (int i = first + 1; i < count; ++i) {
+    cookies.emplace_back(xcb_get_window_attributes(c, children[i]), xcb_get_geometry(c, children[i]));
+  }
+  for (size_t k = 0; k < cookies.size(); ++k) {
+    const auto attributes = HoldReply(xcb_get_window_attributes_reply(c, cookies[k].first, nullptr));
+    const auto geometry = HoldReply(xcb_get_geometry_reply(c, cookies[k].second, nullptr));
+    if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+        attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY || IsEngineWindow(children[first + 1 + k])) {
+      continue;
+    }
+    above.push_back({geometry->x, geometry->y, geometry->x + geometry->width, geometry->y + geometry->height});
+  }
+  return above;
 }
 
 bool IsEngineWindow(DesktopWindow window) {

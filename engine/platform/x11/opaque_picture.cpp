@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
+
+#include "engine/platform/x11/picture_cut.h"
 
 namespace virelo {
 
 namespace {
-
-constexpr uint32_t kHalfAlpha = 0x80000000u;
 
 // 255 / alpha in 16.16 fixed point, for the alphas a kept pixel can have.
 constexpr std::array<uint32_t, 256> kStraightFactors = [] {
@@ -27,61 +26,48 @@ uint32_t OpaqueStraight(uint32_t pixel) {
          Straight(pixel & 0xFF, factor);
 }
 
-bool AnyHalfOpaque(const uint32_t* eight) {
-  uint32_t any = 0;
-  for (int i = 0; i < 8; ++i) any |= eight[i];
-  return any >= kHalfAlpha;
+int ShowStraight(const uint32_t* in, uint32_t* out, int x, int width) {
+  while (x < width && in[x] >= 0x80000000u) {
+    // Fills are mostly of one colour: a pixel's answer holds for the same pixels after it.
+    const uint32_t pixel = in[x], shown = OpaqueStraight(pixel);
+    do {
+      out[x++] = shown;
+    } while (x < width && in[x] == pixel);
+  }
+  return x;
 }
 
-bool SameRuns(const xcb_rectangle_t* a, const xcb_rectangle_t* b, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (a[i].x != b[i].x || a[i].width != b[i].width) return false;
+bool AllFromOverBlackMinAlpha(const uint32_t* eight) {
+  uint32_t least = eight[0];
+  for (int i = 1; i < 8; ++i) least = std::min(least, eight[i]);
+  return least >= kOverBlackMinAlpha << 24;
+}
+
+// A premultiplied pixel composed over black is its own colour values; inside a fill eight of them
+// are taken at once.
+int ShowOverBlack(const uint32_t* in, uint32_t* out, int x, int width) {
+  while (x + 8 <= width && AllFromOverBlackMinAlpha(in + x)) {
+    for (int i = 0; i < 8; ++i) out[x + i] = in[x + i] | 0xFF000000u;
+    x += 8;
   }
-  return true;
+  for (; x < width && in[x] >= kOverBlackMinAlpha << 24; ++x) out[x] = in[x] | 0xFF000000u;
+  return x;
 }
 
 }  // namespace
 
 void MakeOpaquePicture(const uint32_t* picture, uint32_t* opaque, int width, int height,
                        std::vector<xcb_rectangle_t>& shape) {
-  shape.clear();
-  // The last band: its rectangles are shape[bandStart...], and it ends above row bandEnd.
-  size_t bandStart = 0;
-  int bandEnd = -1;
-  for (int row = 0; row < height; ++row) {
-    const size_t offset = static_cast<size_t>(row) * static_cast<size_t>(width);
-    const uint32_t* in = picture + offset;
-    uint32_t* out = opaque + offset;
-    const size_t rowStart = shape.size();
-    for (int x = 0; x < width;) {
-      // Most of a picture is cut away; eight pixels are passed over at once.
-      while (x + 8 <= width && !AnyHalfOpaque(in + x)) x += 8;
-      if (x == width) break;
-      if (in[x] < kHalfAlpha) {
-        ++x;
-        continue;
-      }
-      const int runStart = x;
-      while (x < width && in[x] >= kHalfAlpha) {
-        // Fills are mostly of one colour: a pixel's answer holds for the same pixels after it.
-        const uint32_t pixel = in[x], shown = OpaqueStraight(pixel);
-        do {
-          out[x++] = shown;
-        } while (x < width && in[x] == pixel);
-      }
-      shape.push_back({static_cast<int16_t>(runStart), static_cast<int16_t>(row), static_cast<uint16_t>(x - runStart), 1});
-    }
-    const size_t runs = shape.size() - rowStart;
-    if (runs == 0) continue;
-    // A row like the band above it makes that band one row higher.
-    if (bandEnd == row && rowStart - bandStart == runs && SameRuns(&shape[bandStart], &shape[rowStart], runs)) {
-      shape.resize(rowStart);
-      for (size_t i = bandStart; i < rowStart; ++i) ++shape[i].height;
-    } else {
-      bandStart = rowStart;
-    }
-    bandEnd = row + 1;
-  }
+  // Lambdas, so that the scan is compiled with the run's code inline.
+  CutPicture<128>(picture, opaque, width, height, shape,
+                  [](const uint32_t* in, uint32_t* out, int x, int end) { return ShowStraight(in, out, x, end); });
+}
+
+void MakePictureOverBlack(const uint32_t* picture, uint32_t* opaque, int width, int height,
+                          std::vector<xcb_rectangle_t>& shape) {
+  CutPicture<kOverBlackMinAlpha>(
+      picture, opaque, width, height, shape,
+      [](const uint32_t* in, uint32_t* out, int x, int end) { return ShowOverBlack(in, out, x, end); });
 }
 
 }  // namespace virelo

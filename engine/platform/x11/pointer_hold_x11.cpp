@@ -34,23 +34,29 @@ void ReportLeftPress(xcb_input_device_id_t device, xcb_timestamp_t time, bool ra
   if (hold.handlers.leftPress) hold.handlers.leftPress();
 }
 
-// Synthetic input comes through the XTEST devices; every other slave pointer is a real one.
-bool IsPhysicalPointer(const xcb_input_xi_device_info_t* device) {
-  if (device->type != XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER) return false;
+// Synthetic input comes through the XTEST devices; every other slave is a real one.
+bool IsPhysical(const xcb_input_xi_device_info_t* device) {
   const std::string_view name(xcb_input_xi_device_info_name(device), device->name_len);
   return name.find("XTEST") == std::string_view::npos;
+}
+
+bool IsPhysicalPointer(const xcb_input_xi_device_info_t* device) {
+  return device->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER && IsPhysical(device);
 }
 
 void ReadPhysicalPointers() {
   PointerHoldState& hold = X().hold;
   xcb_connection_t* c = hold.connection.get();
   hold.physicalPointers.clear();
+  hold.motionAxes.clear();
   const auto reply =
       HoldReply(xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr));
   if (!reply) return;
   for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); it.rem > 0;
        xcb_input_xi_device_info_next(&it)) {
     if (IsPhysicalPointer(it.data)) hold.physicalPointers.push_back(it.data->deviceid);
+    const bool slave = it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER || it.data->type == XCB_INPUT_DEVICE_TYPE_FLOATING_SLAVE;
+    if (slave && IsPhysical(it.data)) hold.motionAxes.emplace_back(it.data->deviceid, RelativeMotionAxesOf(it.data));
   }
 }
 
@@ -87,6 +93,13 @@ int RawAxisMotion(const xcb_input_raw_button_press_event_t* event, int axis) {
   return 0;
 }
 
+MotionAxes AxesOf(xcb_input_device_id_t device) {
+  for (const auto& [id, axes] : X().hold.motionAxes) {
+    if (id == device) return axes;
+  }
+  return {};
+}
+
 void OnInputEvent(const xcb_generic_event_t* event) {
   PointerHoldState& hold = X().hold;
   if (event->response_type != XCB_GE_GENERIC) return;
@@ -98,11 +111,26 @@ void OnInputEvent(const xcb_generic_event_t* event) {
       ReadPhysicalPointers();
       if (hold.holding) GrabPhysicalPointers();
       return;
+    case XCB_INPUT_DEVICE_CHANGED:
+      // A device switched between relative and absolute motion, say; a master taking on the
+      // classes of another slave changes nothing of ours.
+      if (reinterpret_cast<const xcb_input_device_changed_event_t*>(event)->reason ==
+          XCB_INPUT_CHANGE_REASON_DEVICE_CHANGE) {
+        ReadPhysicalPointers();
+      }
+      return;
     case XCB_INPUT_RAW_MOTION: {
       const auto* raw = reinterpret_cast<const xcb_input_raw_motion_event_t*>(event);
+      if (X().pointerMoved != nullptr) {
+        // The master's copy: each motion once.
+        if (raw->deviceid != raw->sourceid) X().pointerMoved();
+        return;
+      }
       // Only the device's own copy: a master repeats what its slaves send.
       if (!hold.holding || raw->deviceid != raw->sourceid || !Held(raw->sourceid)) return;
-      const int dx = RawAxisMotion(raw, 0), dy = RawAxisMotion(raw, 1);
+      // Absolute axes tell where the device points, not how far it moved.
+      const MotionAxes axes = AxesOf(raw->sourceid);
+      const int dx = axes.x ? RawAxisMotion(raw, 0) : 0, dy = axes.y ? RawAxisMotion(raw, 1) : 0;
       if ((dx != 0 || dy != 0) && hold.handlers.motion) hold.handlers.motion(dx, dy);
       return;
     }
@@ -144,7 +172,7 @@ bool OpenPointerHoldConnection() {
   struct {
     xcb_input_event_mask_t head;
     uint32_t bits;
-  } selection{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
+  } selection{{XCB_INPUT_DEVICE_ALL, 1}, kPointerHoldEvents};
   xcb_input_xi_select_events(hold.connection.get(), X().root, 1, &selection.head);
   ReadPhysicalPointers();
   hold.source = WatchConnection(hold.connection.get(), OnInputEvent);

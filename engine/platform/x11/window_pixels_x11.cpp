@@ -129,7 +129,8 @@ void ShowOpaque(PixelBuffer& buffer, xcb_window_t window) {
     WaitUntilServerRead(buffer);
     if (buffer.opaque.pixels == nullptr) AllocatePicture(buffer.opaque, buffer.width, buffer.height);
     std::vector<xcb_rectangle_t> shape;
-    MakeOpaquePicture(buffer.drawn.pixels, buffer.opaque.pixels, buffer.width, buffer.height, shape);
+    const auto cut = buffer.overBlack ? MakePictureOverBlack : MakeOpaquePicture;
+    cut(buffer.drawn.pixels, buffer.opaque.pixels, buffer.width, buffer.height, shape);
     buffer.opaqueMade = true;
     if (buffer.shaped && !SameShape(shape, buffer.shape)) buffer.shaped = false;
     buffer.shape.swap(shape);
@@ -235,6 +236,9 @@ WindowPixels AcquireWindowPixels(EngineWindow window, int width, int height) {
     buffer.gc = xcb_generate_id(c);
     xcb_create_gc(c, buffer.gc, id, 0, nullptr);
   }
+  // The wheel's states differ by their alpha alone; the grid and the labels are outlines and
+  // numbers, brightest at their straight colour.
+  buffer.overBlack = window == EngineWindow::Wheel;
   // The caller draws anew.
   buffer.opaqueMade = false;
   WindowState(window).pictures.drawnSerial = 0;

@@ -79,8 +79,11 @@ void CreateEngineWindows() {
   x.colormap = xcb_generate_id(c);
   xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, x.colormap, x.root, visual->visual_id);
 
+  // The pointer's motion over the wheel, for a wheel that follows the pointer.
   const xcb_window_t wheel = CreateOverlay(visual, x.colormap, kWheelWidth, kWheelHeight,
-                                           XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_EXPOSURE);
+                                           XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_EXPOSURE |
+                                               XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                                               XCB_EVENT_MASK_LEAVE_WINDOW);
   Label(wheel, "RadialOverlayWheel", "");
   WindowState(EngineWindow::Wheel).id = wheel;
 

@@ -162,6 +162,7 @@ void FillEventHandlers(XContext& x) {
   x.handlers[XCB_BUTTON_PRESS] = OnEngineWindowPress;
   x.handlers[XCB_EXPOSE] = OnEngineWindowExposed;
   x.handlers[XCB_MAPPING_NOTIFY] = OnKeyboardMappingChanged;
+  for (const uint8_t type : {XCB_MOTION_NOTIFY, XCB_ENTER_NOTIFY, XCB_LEAVE_NOTIFY}) x.handlers[type] = OnPointerOverEngineWindow;
   if (x.shm) x.handlers[x.shmCompletionEvent & 0x7F] = OnPixelsRead;
   if (x.xfixes) x.handlers[x.selectionOwnerEvent & 0x7F] = OnCompositorChanged;
 }

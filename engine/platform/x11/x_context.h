@@ -18,6 +18,7 @@
 #include "engine/platform/windows.h"
 #include "engine/platform/x11/keycodes_x11.h"
 #include "engine/platform/x11/server_pictures.h"
+#include "engine/platform/x11/pointer_motion_axes.h"
 #include "engine/platform/x11/x_holders.h"
 
 namespace virelo {
@@ -53,9 +54,11 @@ struct PixelBuffer {
   int height = 0;
   // Premultiplied, as drawn: what a compositing manager blends onto the desktop.
   PictureMemory drawn;
-  // Without a compositing manager: the drawn picture's pixels of alpha at least one half, opaque
-  // and straight, and the window's bounding shape, the set of those pixels.
+  // Without a compositing manager: the opaque picture made from the drawn one (composed over
+  // black when overBlack, else its pixels of alpha at least one half at their straight colour),
+  // and the window's bounding shape, the set of its pixels.
   PictureMemory opaque;
+  bool overBlack = false;
   bool opaqueMade = false;  // opaque and shape are made from what drawn holds now
   std::vector<xcb_rectangle_t> shape;
   bool shaped = false;  // the server has shape as the window's bounding shape
@@ -76,6 +79,9 @@ struct EngineWindowState {
   ServerPictures pictures;
 };
 
+// What the pointer-holding connection asks of every device on the root window at all times.
+inline constexpr uint32_t kPointerHoldEvents = XCB_INPUT_XI_EVENT_MASK_HIERARCHY | XCB_INPUT_XI_EVENT_MASK_DEVICE_CHANGED;
+
 // The second connection, which holds the physical pointers: the server withholds core pointer
 // events from a client that grabs a pointer, and the engine's windows still take synthetic clicks.
 struct PointerHoldState {
@@ -83,6 +89,10 @@ struct PointerHoldState {
   GSource* source = nullptr;
   uint8_t xinputOpcode = 0;
   std::vector<xcb_input_device_id_t> physicalPointers;  // kept current by hierarchy events
+  // The axes whose raw motion moves the virtual cursor, of every physical slave, floating ones
+  // too: a grabbed slave floats while it is held. Kept current by hierarchy and device change
+  // events.
+  std::vector<std::pair<xcb_input_device_id_t, MotionAxes>> motionAxes;
   std::vector<xcb_input_device_id_t> held;
   PointerHoldHandlers handlers{};
   bool holding = false;
@@ -145,6 +155,10 @@ struct XContext {
   EngineWindowState windows[3];
   xcb_colormap_t colormap = 0;
   void (*leftPressHandler)(EngineWindow window) = nullptr;
+  // Told of every motion of the pointer while set (WatchPointerMotion): raw motion on the
+  // pointer-holding connection, and motion over the wheel window, which a warp of the pointer
+  // makes too.
+  void (*pointerMoved)() = nullptr;
 
   std::optional<xcb_keycode_t> hotkey;
   HotkeyHandler hotkeyHandler = nullptr;
@@ -184,6 +198,7 @@ void OnEngineWindowExposed(const xcb_generic_event_t* event);
 void OnPixelsRead(const xcb_generic_event_t* event);
 void OnKeyboardMappingChanged(const xcb_generic_event_t* event);
 void OnCompositorChanged(const xcb_generic_event_t* event);
+void OnPointerOverEngineWindow(const xcb_generic_event_t* event);
 // Opens the pointer-holding connection and its sources, and closes them again.
 bool OpenPointerHoldConnection();
 void ClosePointerHoldConnection();

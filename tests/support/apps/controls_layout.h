@@ -40,4 +40,15 @@ inline ControlPlace GridPlace(int index) {  // index from 0
           5 + (index / kGridColumns) * (kGridButtonHeight + kGridGap), kGridButtonWidth, kGridButtonHeight};
 }
 
+// "list N", "tree N", "table N" and "views N" layouts: item views of N rows (the table and the
+// tree with kViewColumns columns), one view alone at kViews[0] or all three side by side.
+inline constexpr int kViewColumns = 3;
+inline constexpr ControlPlace kViews[] = {{"list", 10, 10, 420, 600}, {"tree", 460, 10, 420, 600},
+                                          {"table", 910, 10, 420, 600}};
+
+// "scrolled N" layout: the grid of N buttons inside a scrolled area of this place, scrolled so
+// that button kScrolledFirstRow * kGridColumns is at its top.
+inline constexpr ControlPlace kScrolledArea{"scrolled", 10, 10, 1380, 800};
+inline constexpr int kScrolledFirstRow = 150;
+
 }  // namespace virelo::test::apps

@@ -1,5 +1,5 @@
 // A GTK 3 window with known controls for the element-label tests; the same usage, layouts and
-// reports as the Qt window.
+// reports as the Qt window, of the item views only "tree N" (a tree view of N rows).
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -68,6 +68,53 @@ void AddGrid(GtkWidget* fixed, int count, int disabled) {
   }
 }
 
+void AddTree(GtkWidget* fixed, int rows) {
+  using namespace virelo::test::apps;
+  GtkListStore* store = gtk_list_store_new(kViewColumns, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
+  for (int row = 0; row < rows; ++row) {
+    GtkTreeIter iter;
+    gtk_list_store_insert_with_values(store, &iter, -1, 0, ("r" + std::to_string(row + 1) + " c1").c_str(), 1,
+                                      ("r" + std::to_string(row + 1) + " c2").c_str(), 2,
+                                      ("r" + std::to_string(row + 1) + " c3").c_str(), -1);
+  }
+  GtkWidget* tree = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+  g_object_unref(store);
+  gtk_widget_set_name(tree, kViews[0].name);
+  gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
+  for (int column = 0; column < kViewColumns; ++column) {
+    GtkTreeViewColumn* view = gtk_tree_view_column_new_with_attributes(
+        ("c" + std::to_string(column + 1)).c_str(), gtk_cell_renderer_text_new(), "text", column, nullptr);
+    gtk_tree_view_column_set_sizing(view, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_column_set_fixed_width(view, 120);
+    gtk_tree_view_append_column(GTK_TREE_VIEW(tree), view);
+  }
+  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_widget_set_size_request(scrolled, kViews[0].width, kViews[0].height);
+  gtk_container_add(GTK_CONTAINER(scrolled), tree);
+  gtk_fixed_put(GTK_FIXED(fixed), scrolled, kViews[0].x, kViews[0].y);
+}
+
+void ScrollToFirstRow(GtkAdjustment* adjustment, gpointer) {
+  using namespace virelo::test::apps;
+  const double wanted = kScrolledFirstRow * (kGridButtonHeight + kGridGap);
+  if (gtk_adjustment_get_upper(adjustment) > wanted && gtk_adjustment_get_value(adjustment) != wanted) {
+    gtk_adjustment_set_value(adjustment, wanted);
+  }
+}
+
+void AddScrolledGrid(GtkWidget* fixed, int count) {
+  using namespace virelo::test::apps;
+  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_widget_set_size_request(scrolled, kScrolledArea.width, kScrolledArea.height);
+  GtkWidget* content = gtk_fixed_new();
+  AddGrid(content, count, 0);
+  gtk_container_add(GTK_CONTAINER(scrolled), content);
+  gtk_fixed_put(GTK_FIXED(fixed), scrolled, kScrolledArea.x, kScrolledArea.y);
+  // The range is known once the content is laid out.
+  g_signal_connect(gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled)), "changed",
+                   G_CALLBACK(ScrollToFirstRow), nullptr);
+}
+
 gboolean Mapped(GtkWidget*, GdkEvent*, gpointer) {
   std::puts("ready");
   std::fflush(stdout);
@@ -95,6 +142,10 @@ int main(int argc, char** argv) {
     for (const ControlPlace& place : virelo::test::apps::kDockButtons) AddButton(fixed, place);
   } else if (std::strcmp(argv[2], "grid") == 0 && (argc == 4 || argc == 5)) {
     AddGrid(fixed, std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 0);
+  } else if (argc == 4 && std::strcmp(argv[2], "tree") == 0) {
+    AddTree(fixed, std::atoi(argv[3]));
+  } else if (argc == 4 && std::strcmp(argv[2], "scrolled") == 0) {
+    AddScrolledGrid(fixed, std::atoi(argv[3]));
   } else {
     return 64;
   }

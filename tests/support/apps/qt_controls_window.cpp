@@ -1,9 +1,15 @@
 // A Qt window with known controls for the element-label tests. Usage:
-//   virelo-test-qt-window TITLE known|dock|grid N [DISABLED]
-// (the grid's first DISABLED buttons cannot be used)
+//   virelo-test-qt-window TITLE known|dock|grid N [DISABLED]|list N|tree N|table N|views N|scrolled N
+// (the grid's first DISABLED buttons cannot be used; the layouts are in controls_layout.h)
 // Prints "ready" once shown, then "press NAME BUTTON" for every press on its controls (a double
 // click is two), one line each.
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -86,10 +92,65 @@ void AddGrid(QWidget* window, int count, int disabled) {
   }
 }
 
+// Rows made up on request, so that a view of 100 000 rows starts at once.
+class CountedRows : public QAbstractTableModel {
+ public:
+  CountedRows(int rows, QObject* parent) : QAbstractTableModel(parent), rows_(rows) {}
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : virelo::test::apps::kViewColumns;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    return QString("r%1 c%2").arg(index.row() + 1).arg(index.column() + 1);
+  }
+
+ private:
+  int rows_;
+};
+
+void AddView(QAbstractItemView* view, const ControlPlace& place, QAbstractItemModel* model) {
+  view->setObjectName(place.name);
+  view->setAccessibleName(place.name);
+  view->setModel(model);
+  view->setGeometry(place.x, place.y, place.width, place.height);
+}
+
+// kind is one of list, tree, table or views (all three).
+void AddViews(QWidget* window, const char* kind, int rows) {
+  using namespace virelo::test::apps;
+  auto* model = new CountedRows(rows, window);
+  const bool all = std::strcmp(kind, "views") == 0;
+  if (all || std::strcmp(kind, "list") == 0) AddView(new QListView(window), kViews[0], model);
+  if (all || std::strcmp(kind, "tree") == 0) {
+    auto* tree = new QTreeView(window);
+    tree->setUniformRowHeights(true);
+    AddView(tree, all ? kViews[1] : kViews[0], model);
+  }
+  if (all || std::strcmp(kind, "table") == 0) AddView(new QTableView(window), all ? kViews[2] : kViews[0], model);
+}
+
+void AddScrolledGrid(QWidget* window, int count) {
+  using namespace virelo::test::apps;
+  auto* area = new QScrollArea(window);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setGeometry(kScrolledArea.x, kScrolledArea.y, kScrolledArea.width, kScrolledArea.height);
+  auto* content = new QWidget;
+  const ControlPlace last = GridPlace(count - 1);
+  content->resize(kGridColumns * (kGridButtonWidth + kGridGap) + 10, last.y + last.height + 5);
+  AddGrid(content, count, 0);
+  area->setWidget(content);
+  // The scroll range is known once the window is laid out; this runs before "ready".
+  QTimer::singleShot(0, area, [area] {
+    area->verticalScrollBar()->setValue(kScrolledFirstRow * (kGridButtonHeight + kGridGap));
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  // Unless a test wants the window to follow the desktop's accessibility switch, as Qt does.
+  if (qEnvironmentVariableIsEmpty("VIRELO_TEST_FOLLOW_SWITCH")) qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
   QApplication application(argc, argv);
   if (argc < 3) return 64;
   QWidget window;
@@ -100,6 +161,11 @@ int main(int argc, char** argv) {
     for (const ControlPlace& place : virelo::test::apps::kDockButtons) AddButton(place, &window);
   } else if (std::strcmp(argv[2], "grid") == 0 && (argc == 4 || argc == 5)) {
     AddGrid(&window, std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 0);
+  } else if (argc == 4 && std::strcmp(argv[2], "scrolled") == 0) {
+    AddScrolledGrid(&window, std::atoi(argv[3]));
+  } else if (argc == 4 && (std::strcmp(argv[2], "list") == 0 || std::strcmp(argv[2], "tree") == 0 ||
+                           std::strcmp(argv[2], "table") == 0 || std::strcmp(argv[2], "views") == 0)) {
+    AddViews(&window, argv[2], std::atoi(argv[3]));
   } else {
     return 64;
   }
