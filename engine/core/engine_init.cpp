@@ -38,12 +38,20 @@ void EndWithTheDisplay() {
 // once, and the start itself waits for none of it.
 constexpr int kWarmUpDelayMs = 300;
 
+unsigned warmUpTimer = 0;
+
 void WarmUp() {
+  warmUpTimer = 0;
   if (!Engine().wheelView.visible) WarmWheelDrawing();
   PrepareGrid();
 }
 
 }  // namespace
+
+void LeaveOutWarmUp() {
+  StopTimer(warmUpTimer);
+  warmUpTimer = 0;
+}
 
 void LoadConfiguration() {
   EngineState& state = Engine();
@@ -103,7 +111,7 @@ bool EngineInit() {
     ShowWarning(u"Virelo", u"Nie udało się zarejestrować globalnego skrótu '" + state.settings.toggleKey +
                                u"'.\nByć może inny program już go używa.");
   }
-  RunOnceAfter(kWarmUpDelayMs, WarmUp);
+  warmUpTimer = RunOnceAfter(kWarmUpDelayMs, WarmUp);
 
   if (state.settings.gazeEnabled) {
     StartGazeThread();

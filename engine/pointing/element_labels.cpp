@@ -112,7 +112,7 @@ void HideElementLabels() {
 }
 
 void DrawElementLabels() {
-  ShowOverlayPicture(Engine().labelsArea, {}, [](Canvas& canvas, int, int) {
+  ShowOverlayPicture(Engine().labelsArea, [](Canvas& canvas, int, int) {
     const EngineState& engine = Engine();
     RenderElementLabels(canvas, engine.elements, engine.labelsArea, engine.settings.segmentColor);
   });

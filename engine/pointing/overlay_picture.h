@@ -13,6 +13,10 @@ namespace virelo {
 // a later show of the same key and size shows it without drawing it again.
 void ShowOverlayPicture(const ScreenRect& area, std::string_view key,
                         void (*draw)(Canvas& canvas, int width, int height));
+// The same for a picture that is not kept.
+inline void ShowOverlayPicture(const ScreenRect& area, void (*draw)(Canvas& canvas, int width, int height)) {
+  ShowOverlayPicture(area, {}, draw);
+}
 // Draws the picture with that key for an area's size in advance, without showing it.
 void PrepareOverlayPicture(const ScreenRect& area, std::string_view key,
                            void (*draw)(Canvas& canvas, int width, int height));

@@ -105,9 +105,9 @@ unsigned StartTimer(int periodMs, TimerCallback callback) {
   return id;
 }
 
-void RunOnceAfter(int delayMs, TimerCallback callback) {
+unsigned RunOnceAfter(int delayMs, TimerCallback callback) {
   GMainContext* context = X().loop.context;
-  if (context == nullptr) return;
+  if (context == nullptr) return 0;
   GSource* source = g_timeout_source_new(static_cast<guint>(std::max(0, delayMs)));
   g_source_set_callback(
       source,
@@ -116,8 +116,9 @@ void RunOnceAfter(int delayMs, TimerCallback callback) {
         return G_SOURCE_REMOVE;
       },
       reinterpret_cast<gpointer>(callback), nullptr);
-  g_source_attach(source, context);
+  const unsigned id = g_source_attach(source, context);
   g_source_unref(source);
+  return id;
 }
 
 void StopTimer(unsigned timer) {

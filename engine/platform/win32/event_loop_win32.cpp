@@ -58,17 +58,20 @@ unsigned StartTimer(int periodMs, TimerCallback callback) {
   return static_cast<unsigned>(id);
 }
 
-void RunOnceAfter(int delayMs, TimerCallback callback) {
+unsigned RunOnceAfter(int delayMs, TimerCallback callback) {
   const HWND main = WindowHandle(EngineWindow::Main);
-  if (main == nullptr) return;
+  if (main == nullptr) return 0;
   const UINT_PTR id = ++W().lastTimer;
-  if (SetTimer(main, id, static_cast<UINT>(delayMs > 0 ? delayMs : 0), DeliverOnce) != 0) W().onceTimers[id] = callback;
+  if (SetTimer(main, id, static_cast<UINT>(delayMs > 0 ? delayMs : 0), DeliverOnce) == 0) return 0;
+  W().onceTimers[id] = callback;
+  return static_cast<unsigned>(id);
 }
 
 void StopTimer(unsigned timer) {
   if (timer == 0) return;
   KillTimer(WindowHandle(EngineWindow::Main), timer);
   W().timers.erase(timer);
+  W().onceTimers.erase(timer);
   Periods().erase(timer);
 }
 
