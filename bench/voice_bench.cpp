@@ -1,5 +1,6 @@
-// Matching an utterance and building the grammar with the fixed phrases and 24 wheels of 10
-// spoken functions each.
+// Matching an utterance, rebuilding the phrase list and building the grammar: with the fixed
+// phrases and 24 wheels of 10 spoken functions each, and at 1,000, 10,000 and 100,000 function
+// phrases (wheels of 24), to see that the cost per phrase stays the same.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 
@@ -16,15 +17,22 @@ namespace {
 
 constexpr int kWheels = 24;
 constexpr int kFunctionsPerWheel = 10;
+constexpr int kFunctionsPerLargeWheel = 24;
 
 std::u16string FunctionPhrase(int wheel, int function) {
   return u"koło " + virelo::NumberWord(wheel + 1) + u" funkcja " + virelo::NumberWord(function + 1);
 }
 
+// Distinct phrases of about the same length for any number of wheels.
+std::u16string LargePhrase(int wheel, int function) {
+  return u"polecenie " + virelo::FromUtf8(std::to_string(wheel)) + u" funkcja " + virelo::NumberWord(function + 1);
+}
+
 void LoadVocabulary() {
   virelo::EngineState& engine = virelo::Engine();
-  if (!engine.wheels.empty()) return;
+  if (engine.wheels.size() == kWheels && engine.wheels[0].actions.size() == kFunctionsPerWheel) return;
   engine.settings.voiceGlobal = true;
+  engine.wheels.clear();
   for (int w = 0; w < kWheels; ++w) {
     virelo::Wheel wheel;
     wheel.actions.resize(kFunctionsPerWheel);
@@ -32,6 +40,23 @@ void LoadVocabulary() {
     engine.wheels.push_back(std::move(wheel));
   }
   virelo::RebuildPhraseList();
+}
+
+// functions spoken functions in wheels of 24; returns the last one's phrase.
+std::string LoadLargeVocabulary(int functions) {
+  virelo::EngineState& engine = virelo::Engine();
+  const int wheels = functions / kFunctionsPerLargeWheel;
+  if (static_cast<int>(engine.wheels.size()) != wheels || engine.wheels[0].actions.size() != kFunctionsPerLargeWheel) {
+    engine.wheels.clear();
+    for (int w = 0; w < wheels; ++w) {
+      virelo::Wheel wheel;
+      wheel.actions.resize(kFunctionsPerLargeWheel);
+      for (int a = 0; a < kFunctionsPerLargeWheel; ++a) wheel.actions[a].voice = LargePhrase(w, a);
+      engine.wheels.push_back(std::move(wheel));
+    }
+    virelo::RebuildPhraseList();
+  }
+  return virelo::ToUtf8(LargePhrase(wheels - 1, kFunctionsPerLargeWheel - 1));
 }
 
 const std::string kLastPhrase = virelo::ToUtf8(FunctionPhrase(kWheels - 1, kFunctionsPerWheel - 1));
@@ -50,6 +75,34 @@ void BM_DispatchUnknownPhrase(benchmark::State& state) {
   LoadVocabulary();
   const std::string unknown = "koło dwadzieścia pięć funkcja jedenaście";
   for (auto _ : state) virelo::DispatchRecognisedText(unknown);
+}
+
+// The phrase of the last function of the last wheel: the whole list ahead of it.
+void BM_DispatchLastPhraseAmong(benchmark::State& state) {
+  const std::string last = LoadLargeVocabulary(static_cast<int>(state.range(0)));
+  for (auto _ : state) virelo::DispatchRecognisedText(last);
+  state.counters["phrases"] = virelo::PhraseCount();
+}
+
+void BM_RebuildPhraseListOf(benchmark::State& state) {
+  LoadLargeVocabulary(static_cast<int>(state.range(0)));
+  for (auto _ : state) virelo::RebuildPhraseList();
+  state.counters["phrases"] = virelo::PhraseCount();
+}
+
+void BM_BuildGrammarWithoutModelOf(benchmark::State& state) {
+  LoadLargeVocabulary(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(virelo::BuildGrammar(nullptr, nullptr));
+  state.counters["phrases"] = virelo::PhraseCount();
+}
+
+void BM_BuildGrammarAskingEveryWordOf(benchmark::State& state) {
+  LoadLargeVocabulary(static_cast<int>(state.range(0)));
+  static int model;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(virelo::BuildGrammar(reinterpret_cast<VoskModel*>(&model), KnowsEveryWord));
+  }
+  state.counters["phrases"] = virelo::PhraseCount();
 }
 
 // Attaching cannot be undone, so these run after the ones above, whose posts are dropped and
@@ -86,6 +139,10 @@ void BM_BuildGrammarAskingEveryWord(benchmark::State& state) {
 
 BENCHMARK(BM_DispatchLastPhrase);
 BENCHMARK(BM_DispatchUnknownPhrase);
+BENCHMARK(BM_DispatchLastPhraseAmong)->Arg(1'008)->Arg(10'008)->Arg(100'008);
+BENCHMARK(BM_RebuildPhraseListOf)->Arg(1'008)->Arg(10'008)->Arg(100'008)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildGrammarWithoutModelOf)->Arg(1'008)->Arg(10'008)->Arg(100'008)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildGrammarAskingEveryWordOf)->Arg(1'008)->Arg(10'008)->Arg(100'008)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DispatchLastPhraseDelivered);
 BENCHMARK(BM_BuildGrammarWithoutModel);
 BENCHMARK(BM_BuildGrammarAskingEveryWord);

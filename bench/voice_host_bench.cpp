@@ -1,6 +1,6 @@
 // The recogniser host with the stand-in speech library in virelo-voice-host: from a block the
 // sound server filled to the command posted to the hub, and picking up a changed vocabulary of
-// 551 phrases (the 311 fixed ones and 24 wheels of 10 spoken functions).
+// 554 phrases (the 314 fixed ones and 24 wheels of 10 spoken functions).
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <stdlib.h>
@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kWheels = 24;
 constexpr int kFunctionsPerWheel = 10;
-constexpr int kPhrases = 551;
+constexpr int kPhrases = 554;
 
 std::atomic<bool> neverStop{false};
 int delivered = 0;
@@ -83,7 +83,7 @@ void BM_FilledBlockToPostedCommand(benchmark::State& state) {
 // about each word once per model) and handed to the recogniser.
 void GrammarRebuild(benchmark::State& state, const char* library, bool wordsAskedBefore) {
   LoadVocabulary();
-  if (virelo::PhraseCount() != kPhrases) return state.SkipWithError("not 551 phrases");
+  if (virelo::PhraseCount() != kPhrases) return state.SkipWithError("not 554 phrases");
   auto host = ReadyHost(library);
   if (!host) return state.SkipWithError("the host did not start");
   uint32_t generation = virelo::Engine().grammarGeneration.load() - 1;

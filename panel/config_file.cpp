@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include "panel/config_folder.h"
 #include "panel/file_reading.h"
+#include "panel/file_saving.h"
 
 namespace virelo {
 
@@ -38,13 +38,9 @@ ConfigJson readConfigJson() {
 }
 
 bool writeConfigJson(const QJsonObject& object, QString* reason) {
-  const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-  // Unbuffered, so that a short write (a full disk) is seen here and the commit never happens.
-  QSaveFile file(configJsonPath());
-  if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
-      file.commit())
-    return true;
-  if (reason) *reason = translated("błąd zapisu config.json (%1)").arg(file.errorString());
+  QString why;
+  if (saveFileWhole(configJsonPath(), QJsonDocument(object).toJson(QJsonDocument::Indented), &why)) return true;
+  if (reason) *reason = translated("błąd zapisu config.json (%1)").arg(why);
   return false;
 }
 

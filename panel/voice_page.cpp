@@ -2,17 +2,21 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "engine/core/control_api.h"
+#include "panel/command_items.h"
 #include "panel/config_file.h"
 #include "panel/config_folder.h"
 #include "panel/config_save.h"
-#include "panel/editor/wheel_document.h"
 #include "panel/model_download_card.h"
+#include "panel/phrase_list_view.h"
 #include "panel/status_card.h"
 #include "panel/status_refresh.h"
 
@@ -66,6 +70,13 @@ VoicePage::VoicePage(std::function<void(const QString&)> openInEditor, QWidget* 
   commandsLayout->addWidget(edit);
   layout->addWidget(makeCard(commands), 1);
 
+  QVBoxLayout* phrasesLayout;
+  QWidget* phrases = makeCardContent(phrasesLayout, 8);
+  phrasesLayout->addWidget(makeRoleLabel(translated("Wszystkie frazy i skąd pochodzą"), "cardTitle"));
+  phraseList_ = new PhraseListView;
+  phrasesLayout->addWidget(phraseList_, 1);
+  layout->addWidget(makeCard(phrases), 1);
+
   auto* builtIn = makeRoleLabel(
       translated("Wbudowane: \"pokaż/schowaj koło\", \"następne/poprzednie koło\", \"pokaż/schowaj siatkę\", "
                  "\"pokaż elementy (strony)\", \"ukryj elementy\", liczby 1–99, \"kliknij\", \"dwuklik\", "
@@ -93,6 +104,7 @@ VoicePage::VoicePage(std::function<void(const QString&)> openInEditor, QWidget* 
 void VoicePage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   reloadCommandList();
+  phraseList_->reload();
 }
 
 void VoicePage::showSavedSettings() {
@@ -104,7 +116,10 @@ void VoicePage::showSavedSettings() {
 
 void VoicePage::tick() {
   refreshStatus();
-  if (++voiceTicks % 4 == 0) reloadCommandList();
+  if (++voiceTicks % 4 == 0) {
+    reloadCommandList();
+    phraseList_->reload();
+  }
 }
 
 void VoicePage::saveVoiceSettings() {
@@ -126,14 +141,25 @@ void VoicePage::refreshStatus() {
 }
 
 void VoicePage::reloadCommandList() {
-  panel::WheelDocument document;
-  if (!document.load(voiceJsonPath())) return;
-  QStringList items;
-  for (const panel::Wheel& wheel : document.wheels) {
-    for (const panel::Action& action : wheel.actions) {
-      if (!action.voice.isEmpty()) items << translated("„%1” — %2").arg(action.voice, action.name);
-    }
+  const QString path = voiceJsonPath();
+  if (QFileInfo(path).size() <= kCommandsReadAtOnceBytes) {
+    showCommandItems(commandItems(path));
+    return;
   }
+  // A large file is read off the GUI thread, one reading at a time; the list shows it when done.
+  if (commandReading_ != nullptr) return;
+  commandReading_ = new QFutureWatcher<std::optional<QStringList>>(this);
+  connect(commandReading_, &QFutureWatcherBase::finished, this, [this] {
+    showCommandItems(commandReading_->result());
+    commandReading_->deleteLater();
+    commandReading_ = nullptr;
+  });
+  commandReading_->setFuture(QtConcurrent::run(commandItems, path));
+}
+
+void VoicePage::showCommandItems(const std::optional<QStringList>& read) {
+  if (!read) return;
+  const QStringList& items = *read;
   // An unchanged list stays as it is, so that its scroll position and selection are not lost
   // every few seconds.
   QStringList shown;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFutureWatcher>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -10,6 +13,7 @@ class QListWidget;
 namespace virelo {
 
 class ModelDownloadCard;
+class PhraseListView;
 
 // The page "Komendy głosowe": the recogniser's status and phrase count, voice commands on or
 // off, whether the wheels' phrases work while no wheel is open (both kept in config.json), and
@@ -27,6 +31,7 @@ class VoicePage : public QWidget {
  private:
   void saveVoiceSettings();
   void reloadCommandList();
+  void showCommandItems(const std::optional<QStringList>& items);
   void refreshStatus();
   void tick();
   // The check boxes as the file last had them.
@@ -42,6 +47,8 @@ class VoicePage : public QWidget {
   QLabel* saveNote_ = nullptr;
   bool savedEnabled_ = true;
   bool savedGlobal_ = true;
+  PhraseListView* phraseList_ = nullptr;
+  QFutureWatcher<std::optional<QStringList>>* commandReading_ = nullptr;
 };
 
 }  // namespace virelo

@@ -15,29 +15,34 @@ Wheel FallbackWheel() {
   return wheel;
 }
 
-void LoadEngineConfig(const std::u16string& folder, EngineSettings& settings, std::vector<Wheel>& wheels,
-                      std::vector<Action>& voiceCommands) {
+std::vector<std::u16string> LoadEngineConfig(const std::u16string& folder, EngineSettings& settings,
+                                             std::vector<Wheel>& wheels, std::vector<Action>& voiceCommands) {
   WriteDefaultFiles(folder);
+  std::vector<std::u16string> refused;
+  const auto load = [&refused](const std::u16string& path, std::vector<Wheel>& into) {
+    if (LoadWheelsFile(path, into) == WheelsFileResult::TooManyWheels) refused.push_back(path);
+  };
 
   std::u16string text;
   JsonValue document;
   const bool parsed = ReadTextFile(JoinPath(folder, kConfigFileName), text) && ParseJsonDocument(text, document);
   ApplySettingsDocument(parsed ? &document : nullptr, settings);
 
-  LoadWheelsFile(JoinPath(folder, kWheelsFileName), wheels);
+  load(JoinPath(folder, kWheelsFileName), wheels);
   if (wheels.empty()) wheels.push_back(FallbackWheel());
 
   voiceCommands.clear();
   const std::u16string voicePath = JoinPath(folder, kVoiceFileName);
   if (PathExists(voicePath)) {
     std::vector<Wheel> voiceWheels;
-    LoadWheelsFile(voicePath, voiceWheels);
+    load(voicePath, voiceWheels);
     for (Wheel& wheel : voiceWheels) {
       for (Action& action : wheel.actions) {
         if (!action.voice.empty()) voiceCommands.push_back(std::move(action));
       }
     }
   }
+  return refused;
 }
 
 }  // namespace virelo

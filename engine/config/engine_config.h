@@ -13,8 +13,8 @@ std::u16string ProgramFolder();
 
 // Writes the missing starter files of folder, then reads its config.json over settings,
 // default.json into wheels (the fallback wheel when none is usable) and voice.json's phrases
-// into voiceCommands.
-void LoadEngineConfig(const std::u16string& folder, EngineSettings& settings, std::vector<Wheel>& wheels,
+// into voiceCommands. The paths of the files refused for holding too many wheels come back.
+std::vector<std::u16string> LoadEngineConfig(const std::u16string& folder, EngineSettings& settings, std::vector<Wheel>& wheels,
                       std::vector<Action>& voiceCommands);
 
 // One wheel of six empty functions, so that the wheel always has something to show.

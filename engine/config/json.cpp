@@ -59,12 +59,13 @@ bool ParseString(JsonCursor& cursor, std::u16string& out) {
   ++cursor.index;
   out.clear();
   while (!AtEnd(cursor)) {
-    const char16_t c = cursor.text[cursor.index++];
-    if (c == u'"') return true;
-    if (c != u'\\') {
-      out.push_back(c);
-      continue;
-    }
+    // The plain run up to the next quote or escape at once, not a character at a time.
+    size_t end = cursor.index;
+    while (end < cursor.text.size() && cursor.text[end] != u'"' && cursor.text[end] != u'\\') ++end;
+    out.append(cursor.text.substr(cursor.index, end - cursor.index));
+    cursor.index = end;
+    if (AtEnd(cursor)) return false;
+    if (cursor.text[cursor.index++] == u'"') return true;
     if (AtEnd(cursor)) return false;
     const char16_t escape = cursor.text[cursor.index++];
     switch (escape) {
@@ -324,6 +325,120 @@ bool ParseJsonValue(JsonCursor& cursor, JsonValue& value) {
       return true;
     }
   }
+}
+
+void SkipJsonSpace(JsonCursor& cursor) { SkipSpace(cursor); }
+
+char16_t PeekJsonValue(JsonCursor& cursor) {
+  SkipSpace(cursor);
+  if (AtEnd(cursor)) return 0;
+  const char16_t c = Peek(cursor);
+  return c == u'{' || c == u'[' || c == u'"' ? c : 0;
+}
+
+bool ParseJsonString(JsonCursor& cursor, std::u16string& text) {
+  SkipSpace(cursor);
+  return !AtEnd(cursor) && Peek(cursor) == u'"' && ParseString(cursor, text);
+}
+
+namespace {
+
+bool SkipString(JsonCursor& cursor) {
+  ++cursor.index;
+  while (!AtEnd(cursor)) {
+    const char16_t c = cursor.text[cursor.index++];
+    if (c == u'"') return true;
+    if (c != u'\\') continue;
+    if (AtEnd(cursor)) return false;
+    switch (cursor.text[cursor.index++]) {
+      case u'"': case u'/': case u'\\': case u'b': case u'f': case u'n': case u'r': case u't': break;
+      case u'u':
+        if (cursor.text.size() - cursor.index < 4) return false;
+        cursor.index += 4;
+        break;
+      default: return false;
+    }
+  }
+  return false;
+}
+
+// The depth guard of ParseJsonValue around one array or object.
+bool Nested(JsonCursor& cursor, const std::function<bool()>& read) {
+  if (cursor.depth >= kMaxJsonDepth) return false;
+  ++cursor.depth;
+  const bool ok = read();
+  --cursor.depth;
+  return ok;
+}
+
+}  // namespace
+
+bool SkipJsonValue(JsonCursor& cursor) {
+  SkipSpace(cursor);
+  if (AtEnd(cursor)) return false;
+  switch (Peek(cursor)) {
+    case u'{': return ReadJsonObject(cursor, [](std::u16string_view, JsonCursor& c) { return SkipJsonValue(c); });
+    case u'[': return ReadJsonArray(cursor, [](JsonCursor& c) { return SkipJsonValue(c); });
+    case u'"': return SkipString(cursor);
+    case u't': return ParseLiteral(cursor, u"true");
+    case u'f': return ParseLiteral(cursor, u"false");
+    case u'n': return ParseLiteral(cursor, u"null");
+    default: {
+      // What ParseNumber takes, without converting it.
+      const size_t start = cursor.index;
+      if (Peek(cursor) == u'-' || Peek(cursor) == u'+') ++cursor.index;
+      while (!AtEnd(cursor) && IsNumberCharacter(Peek(cursor))) ++cursor.index;
+      return cursor.index != start;
+    }
+  }
+}
+
+bool ReadJsonArray(JsonCursor& cursor, const std::function<bool(JsonCursor&)>& onItem) {
+  SkipSpace(cursor);
+  if (AtEnd(cursor) || Peek(cursor) != u'[') return false;
+  return Nested(cursor, [&] {
+    ++cursor.index;
+    SkipSpace(cursor);
+    if (!AtEnd(cursor) && Peek(cursor) == u']') {
+      ++cursor.index;
+      return true;
+    }
+    for (;;) {
+      if (!onItem(cursor)) return false;
+      SkipSpace(cursor);
+      if (AtEnd(cursor)) return false;
+      const char16_t c = cursor.text[cursor.index++];
+      if (c == u']') return true;
+      if (c != u',') return false;
+    }
+  });
+}
+
+bool ReadJsonObject(JsonCursor& cursor, const std::function<bool(std::u16string_view key, JsonCursor&)>& onMember) {
+  SkipSpace(cursor);
+  if (AtEnd(cursor) || Peek(cursor) != u'{') return false;
+  return Nested(cursor, [&] {
+    ++cursor.index;
+    SkipSpace(cursor);
+    if (!AtEnd(cursor) && Peek(cursor) == u'}') {
+      ++cursor.index;
+      return true;
+    }
+    std::u16string key;
+    for (;;) {
+      SkipSpace(cursor);
+      if (AtEnd(cursor) || Peek(cursor) != u'"' || !ParseString(cursor, key)) return false;
+      SkipSpace(cursor);
+      if (AtEnd(cursor) || Peek(cursor) != u':') return false;
+      ++cursor.index;
+      if (!onMember(key, cursor)) return false;
+      SkipSpace(cursor);
+      if (AtEnd(cursor)) return false;
+      const char16_t c = cursor.text[cursor.index++];
+      if (c == u'}') return true;
+      if (c != u',') return false;
+    }
+  });
 }
 
 bool ParseJsonDocument(std::u16string_view text, JsonValue& value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -57,6 +58,17 @@ inline constexpr size_t kMaxJsonFileBytes = 16 * 1024 * 1024;
 // False when the file cannot be read: missing, not a regular file, larger than kMaxJsonFileBytes.
 bool ReadTextFile(const std::u16string& path, std::u16string& text);
 bool ParseJsonValue(JsonCursor& cursor, JsonValue& value);
+// Reading piece by piece, for a file whose meaning is a small part of its size: what is not kept
+// is only checked, never built. Each fails (false) where ParseJsonValue would.
+void SkipJsonSpace(JsonCursor& cursor);
+// The kind the value after any space will have: '{', '[', '"', or 0 for the others.
+char16_t PeekJsonValue(JsonCursor& cursor);
+bool ParseJsonString(JsonCursor& cursor, std::u16string& text);
+bool SkipJsonValue(JsonCursor& cursor);
+// The array or object at the cursor, one element or member at a time; each callback reads or
+// skips exactly one value and may stop the reading by returning false.
+bool ReadJsonArray(JsonCursor& cursor, const std::function<bool(JsonCursor&)>& onItem);
+bool ReadJsonObject(JsonCursor& cursor, const std::function<bool(std::u16string_view key, JsonCursor&)>& onMember);
 bool ParseJsonDocument(std::u16string_view text, JsonValue& value);
 const JsonValue* FindMember(const JsonValue& object, std::u16string_view key);
 

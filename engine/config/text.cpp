@@ -33,8 +33,13 @@ std::u16string FromUtf8(std::string_view bytes) {
   while (i < n) {
     const auto b0 = static_cast<unsigned char>(bytes[i]);
     if (b0 < 0x80) {
-      out.push_back(b0);
-      ++i;
+      // Files are mostly ASCII: a whole run at once, not a character at a time.
+      size_t end = i + 1;
+      while (end < n && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      for (size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<unsigned char>(bytes[k]);
+      i = end;
       continue;
     }
     int length = 0;

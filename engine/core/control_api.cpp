@@ -6,10 +6,14 @@
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
+#include "engine/core/warning.h"
+#include "engine/platform/memory.h"
 #include "engine/platform/hotkey.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
+#include "engine/voice/phrase_limit.h"
 #include "engine/voice/phrase_list.h"
+#include "engine/voice/phrase_origins.h"
 #include "engine/wheel/wheel_sleep.h"
 #include "engine/wheel/wheel_view.h"
 
@@ -30,11 +34,21 @@ void FollowWorkerSwitch(bool enabled, WorkerSlot& slot, int stopWaitMs, std::ato
 
 }  // namespace
 
+bool ActivateWheelsFile(const std::u16string& path) {
+  std::vector<Wheel> loaded;
+  if (LoadWheelsFile(path, loaded) == WheelsFileResult::TooManyWheels) {
+    ShowWarningSoon(u"Virelo", TooManyWheelsText(path));
+  }
+  return TakeWheels(std::move(loaded));
+}
+
 bool TakeWheels(std::vector<Wheel> loaded) {
   std::erase_if(loaded, [](const Wheel& wheel) { return wheel.actions.empty(); });
   if (loaded.empty()) return false;
   EngineState& state = Engine();
+  if (!WheelsWithinPhraseLimit(loaded, state.voiceCommands)) return false;
   state.wheels = std::move(loaded);
+  ReturnFreedMemory();
   state.wheelView.currentWheel = 0;
   state.wheelView.hoverSegment = -1;
   RebuildPhraseList();
@@ -67,6 +81,7 @@ void OverlayEngineStop() {
   if (state.wheelView.visible) HideWheel();
   HideEngineWindow(EngineWindow::Overlay);
   state.gridVisible = false;
+  state.helpVisible = false;
   if (state.labelsVisible) {
     HideEngineWindow(EngineWindow::Overlay);
     state.labelsVisible = false;
@@ -98,10 +113,7 @@ void OverlayReloadConfig() {
 }
 
 bool OverlayActivateWheelFile(const char16_t* path) {
-  if (path == nullptr) return false;
-  std::vector<Wheel> loaded;
-  LoadWheelsFile(path, loaded);
-  return TakeWheels(std::move(loaded));
+  return path != nullptr && ActivateWheelsFile(path);
 }
 
 void OverlayToggleWheel() { ToggleWheel(); }
@@ -115,6 +127,12 @@ const char16_t* OverlayGazeStatus() { return GazeStatusText(Engine().gazeStatus.
 const char16_t* OverlayVoiceStatus() { return VoiceStatusText(Engine().voiceStatus.load()); }
 
 int OverlayVoicePhraseCount() { return PhraseCount(); }
+
+const char16_t* OverlayVoicePhrases() {
+  static auto* described = new std::u16string;
+  *described = DescribePhraseOrigins();
+  return described->c_str();
+}
 
 const char16_t* OverlayConfigFolder() { return EngineConfigFolder().c_str(); }
 

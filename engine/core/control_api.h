@@ -12,6 +12,9 @@ int OverlayWheelCount();
 const char16_t* OverlayGazeStatus();
 const char16_t* OverlayVoiceStatus();
 int OverlayVoicePhraseCount();
+// Every phrase with where it comes from, one a line: the phrase, a tab, the origin. Valid until the
+// next call; called on the thread that runs the engine.
+const char16_t* OverlayVoicePhrases();
 // Where the engine finds config.json, default.json, voice.json and icons/; the panel's pages
 // read and write the same folder. Valid for the life of the process.
 const char16_t* OverlayConfigFolder();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/config/model.h"
@@ -20,5 +21,7 @@ void StartVoiceThread();
 // Takes the wheels that have functions in place of the current ones; false, changing nothing,
 // when none has.
 bool TakeWheels(std::vector<Wheel> loaded);
+// Loads a wheels file and takes its wheels; a file refused for its size is reported in a warning.
+bool ActivateWheelsFile(const std::u16string& path);
 
 }  // namespace virelo

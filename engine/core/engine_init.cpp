@@ -1,7 +1,10 @@
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/config/engine_config.h"
+#include "engine/config/stale_temporaries.h"
+#include "engine/config/wheels_file.h"
 #include "engine/core/control_api.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_requests.h"
@@ -14,9 +17,11 @@
 #include "engine/platform/event_loop.h"
 #include "engine/platform/file_system.h"
 #include "engine/platform/hotkey.h"
+#include "engine/platform/memory.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/pointing/screen_grid.h"
+#include "engine/voice/phrase_limit.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/voice/voice_thread.h"
 #include "engine/wheel/wheel_drawing.h"
@@ -55,7 +60,13 @@ void LeaveOutWarmUp() {
 
 void LoadConfiguration() {
   EngineState& state = Engine();
-  LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands);
+  std::vector<Wheel> previousWheels = std::exchange(state.wheels, {});
+  std::vector<Action> previousCommands = std::exchange(state.voiceCommands, {});
+  for (const std::u16string& path :
+       LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands)) {
+    ShowWarningSoon(u"Virelo", TooManyWheelsText(path));
+  }
+  KeepWithinPhraseLimit(state.wheels, state.voiceCommands, std::move(previousWheels), std::move(previousCommands));
   state.voiceGlobal.store(state.settings.voiceGlobal);
   state.keyHold.store(state.settings.keyHold);
   state.wheelView.currentWheel = 0;
@@ -95,6 +106,8 @@ void StartVoiceThread() {
 
 bool EngineInit() {
   EngineState& state = Engine();
+  KeepLargeBlocksReturnable();
+  RemoveStaleTemporaries(EngineConfigFolder());
   LoadConfiguration();
 
   AttachEventLoop(HubHandleMessage);

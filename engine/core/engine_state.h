@@ -9,6 +9,8 @@
 #include "engine/config/settings.h"
 #include "engine/core/worker_thread.h"
 #include "engine/platform/screen.h"
+#include "engine/voice/host_deadlines.h"
+#include "engine/voice/phrase_index.h"
 #include "engine/voice/voice_phrase.h"
 #include "engine/wheel/segment_icon.h"
 #include "engine/wheel/wheel_view.h"
@@ -36,6 +38,8 @@ struct EngineState {
 
   // voice vocabulary
   std::vector<VoicePhrase> phraseList;
+  PhraseIndex phraseIndex;
+  // Held only to read or swap the list and its index, never across a wait.
   std::mutex phraseLock;
   std::atomic<uint32_t> grammarGeneration{0};
   // The voiceGlobal setting as the voice thread reads it.
@@ -52,6 +56,8 @@ struct EngineState {
   ScreenRect gridRect;
   int gridLevel = 1;
   bool labelsVisible = false;
+  // The list of what can be said, in the same overlay window.
+  bool helpVisible = false;
   // From the start of an element scan until its result is taken or the scan is cancelled;
   // changed only by exchanges, so two quick requests start one scan.
   std::atomic<bool> scanBusy{false};
@@ -75,6 +81,8 @@ struct EngineState {
   WorkerSlot voiceThread;
   WorkerBody voiceBody;
   std::atomic<int> voiceStatus{0};
+  // How long the speech helper may take; tests shorten them.
+  HostDeadlines voiceDeadlines;
 };
 
 EngineState& Engine();

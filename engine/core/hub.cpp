@@ -4,16 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/wheels_file.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/messages.h"
+#include "engine/core/warning.h"
+#include "engine/core/wheels_file_loading.h"
 #include "engine/input/action_runner.h"
 #include "engine/input/click_at_cursor.h"
 #include "engine/platform/event_loop.h"
 #include "engine/platform/windows.h"
 #include "engine/pointing/element_labels.h"
 #include "engine/pointing/screen_grid.h"
+#include "engine/voice/help_overlay.h"
 #include "engine/wheel/wheel_sleep.h"
 #include "engine/wheel/wheel_view.h"
 
@@ -31,6 +33,12 @@ int NumberOf(intptr_t code, int base) {
 void DispatchCommand(intptr_t code) {
   EngineState& engine = Engine();
   WheelView& view = engine.wheelView;
+  // Any other command puts the help away before it acts.
+  if (code == CmdShowHelp) {
+    ShowHelp();
+    return;
+  }
+  HideHelp();
   switch (code) {
     case CmdShowWheel:
       if (!view.visible) ShowWheel();
@@ -107,13 +115,24 @@ void HubHandleMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
     TakeScanResult(std::unique_ptr<ScanResult>(reinterpret_cast<ScanResult*>(lParam)));
     return;
   }
+  if (message == WM_OVERLAY_WHEELS_FILE_LOADED) {
+    TakeHandedOverFile(std::unique_ptr<LoadedWheelsFile>(reinterpret_cast<LoadedWheelsFile*>(lParam)));
+    return;
+  }
   if (Engine().engineStopped) return;
   switch (message) {
     // The choose request belongs to the wheel window; every engine message shares one queue.
     case WM_OVERLAY_WHEEL_CLICK: ChooseAtCursor(); return;
     case WM_OVERLAY_COMMAND: DispatchCommand(wParam); return;
-    case WM_OVERLAY_RUN_ACTION: RunWheelFunction(wParam, lParam); return;
-    case WM_OVERLAY_RUN_VOICE_ACTION: RunVoiceCommand(wParam); return;
+    case WM_OVERLAY_RUN_ACTION:
+      HideHelp();
+      RunWheelFunction(wParam, lParam);
+      return;
+    case WM_OVERLAY_RUN_VOICE_ACTION:
+      HideHelp();
+      RunVoiceCommand(wParam);
+      return;
+    case WM_OVERLAY_WARNING: ShowQueuedWarnings(); return;
     case WM_OVERLAY_WHEEL_WAKE: WakeWheelTick(); return;
   }
 }
@@ -122,16 +141,14 @@ void HubHotkey() {
   if (!Engine().engineStopped) ToggleWheel();
 }
 
-int HubActivateWheelsFile(uint64_t kind, std::string_view data) {
-  if (kind != 1 || data.size() < 2) return 0;
+std::optional<std::u16string> HandedOverPath(uint64_t kind, std::string_view data) {
+  if (kind != 1 || data.size() < 2) return std::nullopt;
   std::u16string path(data.size() / 2, u'\0');
   for (size_t i = 0; i < path.size(); ++i) {
     path[i] = static_cast<char16_t>(static_cast<uint8_t>(data[2 * i]) | static_cast<uint8_t>(data[2 * i + 1]) << 8);
   }
   while (!path.empty() && path.back() == u'\0') path.pop_back();
-  std::vector<Wheel> loaded;
-  LoadWheelsFile(path, loaded);
-  return TakeWheels(std::move(loaded)) ? 1 : 0;
+  return path;
 }
 
 }  // namespace virelo

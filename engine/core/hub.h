@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace virelo {
@@ -9,8 +11,8 @@ namespace virelo {
 // engine stopped, only a scan result is still taken, to be freed.
 void HubHandleMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
 void HubHotkey();
-// Another process hands over a wheels file: kind 1 and the file's path in UTF-16LE, zero code
-// units at the end allowed. 1 when the file's wheels were taken, else 0 with nothing changed.
-int HubActivateWheelsFile(uint64_t kind, std::string_view data);
+// The path another process hands over with a wheels file: kind 1 and the file's path in
+// UTF-16LE, zero code units at the end allowed; none for anything else.
+std::optional<std::u16string> HandedOverPath(uint64_t kind, std::string_view data);
 
 }  // namespace virelo

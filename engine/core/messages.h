@@ -11,6 +11,10 @@ enum EngineMessage : uint32_t {
   WM_OVERLAY_RUN_ACTION = 0x8004,
   WM_OVERLAY_ELEMENTS = 0x8005,
   WM_OVERLAY_RUN_VOICE_ACTION = 0x8007,
+  // The engine's own: warnings queued by ShowWarningSoon are waiting.
+  WM_OVERLAY_WARNING = 0x8020,
+  // A handed-over wheels file has been read; lParam: the LoadedWheelsFile, the hub's from then on.
+  WM_OVERLAY_WHEELS_FILE_LOADED = 0x8021,
   // A gaze point came while the wheel's tick slept.
   WM_OVERLAY_WHEEL_WAKE = 0x8010,
 };
@@ -28,6 +32,8 @@ enum OverlayCommand : int {
   CmdShowElements = 10,
   CmdHideElements = 11,
   CmdShowPageElements = 12,
+  CmdShowHelp = 13,
+  CmdHideHelp = 14,
   CmdNumberBase = 100,
   CmdDoubleClickElementBase = 300,
   CmdRightClickElementBase = 500,

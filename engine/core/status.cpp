@@ -31,6 +31,7 @@ const char16_t* VoiceStatusText(int status) {
     case VoiceNoModel: return u"brak katalogu modelu języka";
     case VoiceNoMicrophone: return u"brak mikrofonu";
     case VoiceActive: return u"aktywny";
+    case VoiceLibraryFault: return u"błąd biblioteki rozpoznawania mowy";
     default: return u"błąd inicjalizacji";
   }
 }

@@ -19,6 +19,8 @@ enum VoiceStatus : int {
   VoiceNoMicrophone = 4,
   VoiceActive = 5,
   VoiceInitError = 6,
+  // The library crashed or hung again and again: no more tries until voice is switched on again.
+  VoiceLibraryFault = 7,
 };
 
 // Texts with static storage: the pointers stay valid for the life of the process.

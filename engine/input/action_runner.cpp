@@ -1,14 +1,15 @@
 #include "engine/input/action_runner.h"
 
+#include <atomic>
 #include <chrono>
-#include <memory>
-#include <system_error>
+#include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
+#include "engine/config/text.h"
 #include "engine/core/warning.h"
 #include "engine/input/key_input.h"
+#include "engine/platform/detached_thread.h"
 #include "engine/platform/shell_open.h"
 
 namespace virelo {
@@ -36,22 +37,43 @@ void PlayStep(const Step& step) {
       SendKeyOrButton(step.key, false);
       break;
     case StepOpen:
-      // A target that names nothing, or fails to start, is told where a hands-free user sees it.
-      if (const std::u16string warning = ShellOpen(step.target); !warning.empty()) ShowWarning(u"Virelo", warning);
+      // A target that names nothing, or fails to start, is told where a hands-free user sees it,
+      // by the GUI thread: a host's box cannot open on this one.
+      if (const std::u16string warning = ShellOpen(step.target); !warning.empty()) ShowWarningSoon(u"Virelo", warning);
       break;
   }
 }
 
+std::atomic<int> liveRuns{0};
+// One warning while the runs are full, not one per refused run.
+std::atomic<bool> warnedFull{false};
+
+void WarnFull() {
+  if (warnedFull.exchange(true)) return;
+  ShowWarningSoon(u"Virelo", u"Działa już " + FromUtf8(std::to_string(kMaxLiveActionRuns)) +
+                                 u" funkcji naraz (to górna granica). Kolejne nie są uruchamiane, "
+                                 u"dopóki któraś się nie skończy.");
+}
+
 }  // namespace
 
-void RunAction(const Action& action, uint32_t initialDelayMs) {
-  auto run = std::make_unique<ActionRun>(ActionRun{action, initialDelayMs});
-  try {
-    std::thread([run = std::move(run)] { PlayActionRun(*run); }).detach();
-  } catch (const std::system_error&) {
-    // Without a thread there is no run; the engine goes on.
+bool RunAction(const Action& action, uint32_t initialDelayMs) {
+  if (liveRuns.fetch_add(1) >= kMaxLiveActionRuns) {
+    liveRuns.fetch_sub(1);
+    WarnFull();
+    return false;
   }
+  warnedFull.store(false);
+  // Without a thread there is no run; the engine goes on.
+  const bool started = StartDetachedThread([run = ActionRun{action, initialDelayMs}] {
+    PlayActionRun(run);
+    liveRuns.fetch_sub(1);
+  });
+  if (!started) liveRuns.fetch_sub(1);
+  return started;
 }
+
+int LiveActionRuns() { return liveRuns.load(); }
 
 void PlayActionRun(const ActionRun& run) {
   SleepMs(run.initialDelayMs);

@@ -17,9 +17,16 @@ struct ActionRun {
   uint32_t initialDelayMs = 0;
 };
 
+// Runs alive at once: a held key while another function plays is a real use, thousands of
+// threads are not.
+inline constexpr int kMaxLiveActionRuns = 16;
+
 // Plays a copy of the function on a detached thread of its own and returns at once. Runs may
-// overlap. Without a thread the run does not take place.
-void RunAction(const Action& action, uint32_t initialDelayMs);
+// overlap. False when the run does not take place: no thread, or kMaxLiveActionRuns alive
+// already (then nothing is pressed and the user is warned once until a run starts again).
+bool RunAction(const Action& action, uint32_t initialDelayMs);
+// The runs started and not ended yet.
+int LiveActionRuns();
 // The run itself, on the calling thread: the initial delay, then the steps in order with the
 // function's delay between them.
 void PlayActionRun(const ActionRun& run);

@@ -1,13 +1,11 @@
 #include "engine/input/click_at_cursor.h"
 
 #include <chrono>
-#include <memory>
-#include <system_error>
 #include <thread>
-#include <utility>
 
 #include "engine/core/engine_state.h"
 #include "engine/input/key_input.h"
+#include "engine/platform/detached_thread.h"
 #include "engine/platform/windows.h"
 
 namespace virelo {
@@ -35,12 +33,8 @@ void ClickAtCursor(uint32_t button, int count) {
     HideEngineWindow(EngineWindow::Overlay);
     engine.gridVisible = false;
   }
-  auto request = std::make_unique<ClickRequest>(ClickRequest{button, count});
-  try {
-    std::thread([request = std::move(request)] { Click(*request); }).detach();
-  } catch (const std::system_error&) {
-    // Without a thread there is no run; the engine goes on.
-  }
+  // Without a thread there is no click; the engine goes on.
+  StartDetachedThread([request = ClickRequest{button, count}] { Click(request); });
 }
 
 }  // namespace virelo

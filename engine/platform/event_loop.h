@@ -9,8 +9,8 @@ using MessageHandler = void (*)(uint32_t message, intptr_t wParam, intptr_t lPar
 // Attaches the engine's sources to the event loop of the calling thread (on X11 its GLib main
 // context); posted messages are then handed to handler on that thread, in posting order.
 bool AttachEventLoop(MessageHandler handler);
-// Any thread may post; before the loop is attached the message is dropped.
-void PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam);
+// Any thread may post; before the loop is attached the message is dropped (false).
+bool PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam);
 
 using TimerCallback = void (*)();
 // A repeating timer on the attached loop; 0 when the loop is not attached.

@@ -26,9 +26,19 @@ std::string RequestSocketPath();
 void StartRequestSocket(RequestHandler handler);
 // Stops listening and removes the socket.
 void StopRequestSocket();
+// For a request whose answer takes long to find: called by the handler while it runs, this keeps
+// the connection open and drops what the handler returns; the answer is then given with
+// AnswerDeferredRequest on the same thread (nothing is sent once the client is gone). 0 outside
+// a handler. Whether the request being answered may be answered so (a Windows WM_COPYDATA
+// hand-over must be answered at once): RequestAnswerMayWait.
+bool RequestAnswerMayWait();
+uint64_t DeferRequestAnswer();
+void AnswerDeferredRequest(uint64_t ticket, std::string_view text);
 
-enum class RequestOutcome { Answered, NotRunning, NoAnswer };
-// The client side: one request to the running engine, waiting a few seconds at most.
+enum class RequestOutcome { Answered, NotRunning, NoAnswer, Refused };
+// The client side: one request to the running engine, waiting a few seconds at most. Nothing is
+// sent (Refused, with the reason in one line in answer) unless the socket's folder is a folder of
+// this user, not a link, and the program listening runs as this user.
 RequestOutcome SendEngineRequest(RequestKind kind, uint32_t number, std::string_view data, std::string& answer);
 
 }  // namespace virelo

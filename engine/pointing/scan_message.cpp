@@ -31,7 +31,7 @@ void HideMessage() {
   StopTimer(hideTimer);
   hideTimer = 0;
   const EngineState& engine = Engine();
-  if (!engine.gridVisible && !engine.labelsVisible) HideEngineWindow(EngineWindow::Overlay);
+  if (!engine.gridVisible && !engine.labelsVisible && !engine.helpVisible) HideEngineWindow(EngineWindow::Overlay);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace virelo {
 inline constexpr int kScanMessageMs = 2000;
 
 // On the GUI thread: says near the middle of window, for durationMs, that it exposes no elements
-// and the grid is the way there. The grid or labels shown meanwhile replace it.
+// and the grid is the way there. The grid, labels or help shown meanwhile replace it.
 void ShowNoElementsMessage(const ScreenRect& window, int durationMs = kScanMessageMs);
 
 }  // namespace virelo

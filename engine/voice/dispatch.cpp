@@ -8,23 +8,19 @@
 
 namespace virelo {
 
-std::optional<PostedMessage> DispatchRecognisedText(std::string_view utf8) {
+std::optional<PostedMessage> DispatchRecognisedText(std::string_view utf8, bool* heldBack) {
+  if (heldBack != nullptr) *heldBack = false;
   if (utf8.empty()) return std::nullopt;
   EngineState& engine = Engine();
   VoicePhrase match;
   {
     std::lock_guard lock(engine.phraseLock);
-    const VoicePhrase* found = nullptr;
-    for (const VoicePhrase& phrase : engine.phraseList) {
-      if (phrase.text == utf8) {
-        found = &phrase;
-        break;
-      }
-    }
-    if (found == nullptr) return std::nullopt;
-    match.command = found->command;
-    match.wheel = found->wheel;
-    match.action = found->action;
+    const int32_t found = FindPhrase(engine.phraseIndex, engine.phraseList, utf8);
+    if (found < 0) return std::nullopt;
+    const VoicePhrase& phrase = engine.phraseList[found];
+    match.command = phrase.command;
+    match.wheel = phrase.wheel;
+    match.action = phrase.action;
   }
   PostedMessage posted;
   if (match.command != 0) {
@@ -34,6 +30,7 @@ std::optional<PostedMessage> DispatchRecognisedText(std::string_view utf8) {
   } else if (engine.voiceGlobal.load() || engine.wheelView.visible.load()) {
     posted = {WM_OVERLAY_RUN_ACTION, match.wheel, match.action};
   } else {
+    if (heldBack != nullptr) *heldBack = true;
     return std::nullopt;
   }
   PostToMain(posted.message, posted.wParam, posted.lParam);

@@ -33,14 +33,30 @@ int FindWordInHelper(VoskModel* model, const char* word) { return model->host->F
 
 std::string CurrentGrammar(RecogniserHost& host) {
   VoskModel model{&host};
-  return BuildGrammar(&model, host.HasFindWord() ? FindWordInHelper : nullptr);
+  const bool askWords = host.HasFindWord();
+  std::string grammar = BuildGrammar(&model, askWords ? FindWordInHelper : nullptr);
+  // A find-word that failed part-way counts as absent: every phrase goes in, not only those
+  // asked about before the failure.
+  if (askWords && !host.HasFindWord()) grammar = BuildGrammar(nullptr, nullptr);
+  return grammar;
 }
+
+// Calls again while the helper died or hung and the host still tries (each try after the
+// restart backoff).
+template <typename HostCall>
+auto Retried(RecogniserHost& host, HostCall call) {
+  auto result = call();
+  while (host.LastCallFaulted() && host.MayRetry()) result = call();
+  return result;
+}
+
+void Publish(const std::atomic<bool>& stop, int status) { PublishRunStatus(stop, Engine().voiceStatus, status); }
 
 // Null when stop was raised first; until a microphone opens the status says there is none.
 std::unique_ptr<Microphone> WaitForMicrophone(const std::atomic<bool>& stop) {
   while (!stop.load()) {
     if (auto microphone = OpenDefaultMicrophone(stop)) return microphone;
-    PublishRunStatus(stop, Engine().voiceStatus, VoiceNoMicrophone);
+    Publish(stop, VoiceNoMicrophone);
     for (int step = 0; step < kMicrophoneRetrySteps && !stop.load(); ++step) {
       std::this_thread::sleep_for(kMicrophoneRetryStep);
     }
@@ -48,15 +64,28 @@ std::unique_ptr<Microphone> WaitForMicrophone(const std::atomic<bool>& stop) {
   return nullptr;
 }
 
-enum class CaptureEnd { Stopped, Lost, NoRecogniser };
+enum class CaptureEnd { Stopped, Lost, NoRecogniser, LibraryFault };
+
+// "aktywny" while the recogniser answers. One crash that a quick restart mends keeps it; a hang,
+// or a restart that fails too, shows the model loading again until blocks are answered.
+bool Listening(const RecogniserHost& host) {
+  return host.LastCallAnswered() || (host.FaultsInARow() < 2 && !host.LastFaultWasStall());
+}
 
 CaptureEnd Capture(RecogniserHost& host, Microphone& microphone, uint32_t& generation, const std::atomic<bool>& stop) {
+  bool listening = true;
   while (true) {
     const Microphone::Wait waited = microphone.WaitForBlock(kBlockWaitMs);
     if (stop.load()) return CaptureEnd::Stopped;
-    if (!FollowVocabulary(host, generation)) return CaptureEnd::NoRecogniser;
+    if (!FollowVocabulary(host, generation)) return host.GaveUp() ? CaptureEnd::LibraryFault : CaptureEnd::NoRecogniser;
     for (auto block = microphone.TakeBlock(); !block.empty(); block = microphone.TakeBlock()) {
       RecogniseBlock(host, block, stop);
+      if (stop.load()) return CaptureEnd::Stopped;
+      if (host.GaveUp()) return CaptureEnd::LibraryFault;
+      if (Listening(host) != listening) {
+        listening = !listening;
+        Publish(stop, listening ? VoiceActive : VoiceLoading);
+      }
     }
     if (waited == Microphone::Wait::Lost) return CaptureEnd::Lost;
   }
@@ -66,7 +95,8 @@ CaptureEnd Capture(RecogniserHost& host, Microphone& microphone, uint32_t& gener
 
 VoiceRunSettings CurrentVoiceRunSettings() {
   const EngineState& engine = Engine();
-  return {EngineProgramFolder(), EngineConfigFolder(), engine.settings.voiceModel, engine.settings.voiceDllPath};
+  return {EngineProgramFolder(), EngineConfigFolder(), engine.settings.voiceModel, engine.settings.voiceDllPath,
+          engine.voiceDeadlines};
 }
 
 void RecogniseBlock(RecogniserHost& host, std::span<const uint8_t> block, const std::atomic<bool>& stop) {
@@ -79,33 +109,44 @@ bool FollowVocabulary(RecogniserHost& host, uint32_t& generation) {
   if (current == generation) return true;
   generation = current;
   const std::string grammar = CurrentGrammar(host);
-  return host.SetGrammar(grammar) || host.NewRecogniser(grammar);
+  return host.SetGrammar(grammar) || Retried(host, [&] { return host.NewRecogniser(grammar); });
 }
 
 void VoiceThread(const VoiceRunSettings& settings, const std::atomic<bool>& stop) {
-  PublishRunStatus(stop, Engine().voiceStatus, VoiceLoading);
-  RecogniserHost host(JoinPath(settings.programFolder, u"virelo-voice-host"), stop);
-  switch (host.LoadLibrary(SpeechLibraryPaths(settings.programFolder, settings.voiceDllPath))) {
-    case RecogniserHost::Library::Loaded: break;
-    case RecogniserHost::Library::Missing: PublishRunStatus(stop, Engine().voiceStatus, VoiceNoLibrary); return;
-    default: PublishRunStatus(stop, Engine().voiceStatus, VoiceInitError); return;
+  Publish(stop, VoiceLoading);
+  const std::u16string helper = JoinPath(settings.programFolder, u"virelo-voice-host");
+  // Without the helper program no start could work: that is no fault of the library.
+  if (!PathExists(helper)) {
+    Publish(stop, VoiceInitError);
+    return;
   }
-  if (!host.LoadModel(ToUtf8(ModelFolder(settings.configFolder, settings.voiceModel)))) {
-    PublishRunStatus(stop, Engine().voiceStatus, VoiceNoModel);
+  RecogniserHost host(helper, stop, settings.deadlines);
+  const auto library =
+      Retried(host, [&] { return host.LoadLibrary(SpeechLibraryPaths(settings.programFolder, settings.voiceDllPath)); });
+  switch (library) {
+    case RecogniserHost::Library::Loaded: break;
+    case RecogniserHost::Library::Missing: Publish(stop, VoiceNoLibrary); return;
+    case RecogniserHost::Library::Faulted: Publish(stop, VoiceLibraryFault); return;
+    default: Publish(stop, VoiceInitError); return;
+  }
+  const std::string modelFolder = ToUtf8(ModelFolder(settings.configFolder, settings.voiceModel));
+  if (!Retried(host, [&] { return host.LoadModel(modelFolder); })) {
+    Publish(stop, host.GaveUp() ? VoiceLibraryFault : VoiceNoModel);
     return;
   }
   uint32_t generation = Engine().grammarGeneration.load();
-  if (!host.NewRecogniser(CurrentGrammar(host))) {
-    PublishRunStatus(stop, Engine().voiceStatus, VoiceInitError);
+  if (!Retried(host, [&] { return host.NewRecogniser(CurrentGrammar(host)); })) {
+    Publish(stop, host.GaveUp() ? VoiceLibraryFault : VoiceInitError);
     return;
   }
   // A capture that is lost (a stream error, a device unplugged, a server gone quiet) goes back to
   // waiting for a microphone.
   while (auto microphone = WaitForMicrophone(stop)) {
-    PublishRunStatus(stop, Engine().voiceStatus, VoiceActive);
+    Publish(stop, VoiceActive);
     switch (Capture(host, *microphone, generation, stop)) {
       case CaptureEnd::Stopped: return;
-      case CaptureEnd::NoRecogniser: PublishRunStatus(stop, Engine().voiceStatus, VoiceInitError); return;
+      case CaptureEnd::NoRecogniser: Publish(stop, VoiceInitError); return;
+      case CaptureEnd::LibraryFault: Publish(stop, VoiceLibraryFault); return;
       case CaptureEnd::Lost: break;
     }
   }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "engine/voice/host_deadlines.h"
+
 namespace virelo {
 
 class RecogniserHost;
@@ -16,6 +18,7 @@ struct VoiceRunSettings {
   std::u16string configFolder;   // a relatively named model
   std::u16string voiceModel;
   std::u16string voiceDllPath;
+  HostDeadlines deadlines;
 };
 
 VoiceRunSettings CurrentVoiceRunSettings();
@@ -25,7 +28,7 @@ void VoiceThread(const VoiceRunSettings& settings, const std::atomic<bool>& stop
 // was raised in the meantime.
 void RecogniseBlock(RecogniserHost& host, std::span<const uint8_t> block, const std::atomic<bool>& stop);
 // Gives the recogniser the current vocabulary when it changed since generation (which is then
-// updated). False when no recogniser could be made for it.
+// updated). False when no recogniser could be made for it, even after restarting the helper.
 bool FollowVocabulary(RecogniserHost& host, uint32_t& generation);
 
 }  // namespace virelo

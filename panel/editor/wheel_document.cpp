@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "panel/file_reading.h"
+#include "panel/file_saving.h"
 
 namespace virelo::panel {
 
@@ -116,6 +116,10 @@ bool WheelDocument::load(const QString& filePath, QString* error) {
     return fail(error, translated("Błąd JSON: %1").arg(parseError.errorString()));
 
   const QJsonObject top = json.object();
+  if (const QJsonValue list = top.value(u"wheels"); list.isArray() && list.toArray().size() > kMaxWheelsPerFile) {
+    return fail(error, translated("Plik %1 zawiera więcej niż %2 kół, a tyle wynosi górna granica. Nie został otwarty.")
+                           .arg(filePath, QString::number(kMaxWheelsPerFile)));
+  }
   wheels.clear();
   path = filePath;
   if (top.value(u"wheels").isArray()) {
@@ -145,11 +149,9 @@ bool WheelDocument::save(QString* error) {
   }
   const QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
   // The old file is replaced only by a complete new one: a full disk leaves it as it was.
-  // Unbuffered, because a commit does not notice a buffer that could not be written out whole.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-      !file.commit())
-    return fail(error, translated("Nie można zapisać pliku %1").arg(path));
+  QString reason;
+  if (!saveFileWhole(path, bytes, &reason))
+    return fail(error, translated("Nie można zapisać pliku %1: %2").arg(path, reason));
   return true;
 }
 

@@ -35,6 +35,9 @@ struct Wheel {
   QList<Action> actions;
 };
 
+// The engine's limit: a file listing more wheels is refused whole, before anything is built.
+inline constexpr qsizetype kMaxWheelsPerFile = 1000;
+
 // Failures return false and, when error is given, the message to show.
 struct WheelDocument {
   QString path;
@@ -42,7 +45,8 @@ struct WheelDocument {
   bool wheelsLayout = true;
   QList<Wheel> wheels;
 
-  // On failure the document's content is not to be used.
+  // On failure the document's content is not to be used. A file listing more than
+  // kMaxWheelsPerFile wheels is refused.
   bool load(const QString& path, QString* error = nullptr);
   // Replaces the file whole or not at all: on failure the old bytes stay as they were.
   bool save(QString* error = nullptr);

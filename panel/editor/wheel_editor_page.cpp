@@ -79,7 +79,8 @@ WheelEditorPage::WheelEditorPage(QWidget* parent) : QWidget(parent) {
   layout->addLayout(body, 1);
 
   const QString last = lastWheelFile().toString();
-  if (!last.isEmpty() && QFileInfo::exists(last)) loadFile(last);
+  // A file that cannot be opened is not tried again at every start.
+  if (!last.isEmpty() && QFileInfo::exists(last) && !loadFile(last)) rememberWheelFile(QString());
 }
 
 WheelEditorPage::~WheelEditorPage() = default;
@@ -280,12 +281,12 @@ void WheelEditorPage::markDirty() {
 
 void WheelEditorPage::repaintPreview() { preview_->update(); }
 
-void WheelEditorPage::loadFile(const QString& path) {
+bool WheelEditorPage::loadFile(const QString& path) {
   panel::WheelDocument loadedDocument;
   QString error;
   if (!loadedDocument.load(path, &error)) {
     showWarning(error);
-    return;
+    return false;
   }
   document_ = loadedDocument;
   loaded_ = true;
@@ -293,6 +294,7 @@ void WheelEditorPage::loadFile(const QString& path) {
   fileLabel_->setText(document_.path);
   rememberWheelFile(document_.path);
   rebuildTree(0, document_.wheels.first().actions.isEmpty() ? -1 : 0);
+  return true;
 }
 
 void WheelEditorPage::openFile() {

@@ -30,7 +30,8 @@ class WheelEditorPage : public QWidget {
 
   // Replaces the document without asking about unsaved changes; a file that does not load is
   // reported and leaves the page as it was.
-  void loadFile(const QString& path);
+  // False, with the reason shown, when the file could not be opened.
+  bool loadFile(const QString& path);
   // Draws the preview anew, in the current theme's palette.
   void repaintPreview();
   const panel::WheelDocument& document() const { return document_; }

@@ -9,12 +9,25 @@
 namespace virelo {
 namespace {
 
+// Through the reader the engine uses, which must agree with a reading of the whole tree.
 std::vector<Wheel> Read(const std::string& text) {
   JsonValue document;
   EXPECT_TRUE(ParseJsonDocument(FromUtf8(text), document)) << text;
-  std::vector<Wheel> wheels(3);
-  ReadWheelsDocument(document, wheels);
+  std::vector<Wheel> whole(3), wheels(3);
+  ReadWheelsDocument(document, whole);
+  EXPECT_EQ(ReadWheelsText(FromUtf8(text), wheels), WheelsFileResult::Read);
+  EXPECT_EQ(wheels.size(), whole.size());
+  for (size_t i = 0; i < std::min(wheels.size(), whole.size()); ++i) {
+    EXPECT_EQ(wheels[i].name, whole[i].name);
+    EXPECT_EQ(wheels[i].actions.size(), whole[i].actions.size());
+  }
   return wheels;
+}
+
+std::string Wheels(size_t count) {
+  std::string list;
+  for (size_t i = 0; i < count; ++i) list += (i ? "," : "") + std::string("{\"actions\":[{}]}");
+  return "{\"wheels\":[" + list + "]}";
 }
 
 std::string Functions(int count) {
@@ -38,6 +51,11 @@ TEST(ReadWheelsDocument, WhichMembersCount) {
       {"{\"actions\":\"x\"}", {}, {}},
       {"{\"wheels\":[{\"name\":\"Big\",\"actions\":" + Functions(30) + "}]}", {24}, {u"Big"}},
       {"{\"actions\":" + Functions(30) + "}", {24}, {u""}},
+      // Of a member named twice the first counts; the order of the members does not matter.
+      {"{\"actions\":[{}],\"wheels\":[{\"actions\":[{},{}],\"name\":\"N\",\"name\":\"M\"}],\"wheels\":[]}", {2}, {u"N"}},
+      {"{\"wheels\":{},\"wheels\":[{\"actions\":[{}]}],\"actions\":[{},{},{}]}", {3}, {u""}},
+      {"{\"wheels\":[{\"name\":1,\"name\":\"late\",\"actions\":\"x\",\"actions\":[{}]}]}", {}, {}},
+      {"{\"wheels\":[{\"actions\":[{\"steps\":[[[[]]],{\"k\":[1,2,\"\\u0041\"]}]}]}]}", {1}, {u""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -55,6 +73,26 @@ TEST(ReadWheelsDocument, KeepsTheFirst24FunctionsInOrder) {
   ASSERT_EQ(wheels.size(), 1u);
   EXPECT_EQ(wheels[0].actions.front().name, u"f0");
   EXPECT_EQ(wheels[0].actions.back().name, u"f23");
+}
+
+TEST(ReadWheelsText, MoreThanAThousandWheelsAreRefusedAndBrokenTextIsUnreadable) {
+  std::vector<Wheel> wheels;
+  EXPECT_EQ(ReadWheelsText(FromUtf8(Wheels(kMaxWheelsPerFile)), wheels), WheelsFileResult::Read);
+  EXPECT_EQ(wheels.size(), kMaxWheelsPerFile);
+  EXPECT_EQ(ReadWheelsText(FromUtf8(Wheels(kMaxWheelsPerFile + 1)), wheels), WheelsFileResult::TooManyWheels);
+  EXPECT_TRUE(wheels.empty());
+  // Elements that are no wheels count too: the limit is on what the file lists.
+  std::string manyStrings = "{\"wheels\":[";
+  for (size_t i = 0; i <= kMaxWheelsPerFile; ++i) manyStrings += "\"w\",";
+  manyStrings += "{\"actions\":[{}]}]}";
+  EXPECT_EQ(ReadWheelsText(FromUtf8(manyStrings), wheels), WheelsFileResult::TooManyWheels);
+  for (const std::string broken : {"{\"wheels\":[{\"actions\":[{}]}]", "{\"actions\":[{}]} x", "{\"actions\":[{},]}",
+                                   "{\"wheels\":[{\"name\":\"\\q\",\"actions\":[{}]}]}", "", "[1,,]", "{\"a\" 1}"}) {
+    SCOPED_TRACE(broken);
+    wheels.resize(2);
+    EXPECT_EQ(ReadWheelsText(FromUtf8(broken), wheels), WheelsFileResult::Unreadable);
+    EXPECT_TRUE(wheels.empty());
+  }
 }
 
 TEST(LoadWheelsFile, UnreadableOrBrokenFilesGiveNoWheel) {

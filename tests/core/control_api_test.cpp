@@ -1,11 +1,21 @@
 #include "engine/core/control_api.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/config/text.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/x_test_client.h"
 
 namespace virelo {
 namespace {
@@ -65,6 +75,77 @@ TEST_F(ControlApiTest, ActivatingAFileShowsItsFirstWheelAndAReloadBringsDefaultB
   EXPECT_EQ(OverlayVoicePhraseCount(), phrasesBefore);
 }
 
+std::vector<std::u16string> warnings;
+void RecordWarning(const char16_t*, const char16_t* text) { warnings.push_back(text); }
+
+TEST_F(ControlApiTest, AFileOfTooManyWheelsIsRefusedWithAWarningAndTheWheelsStay) {
+  ASSERT_TRUE(OverlayEngineStart());
+  OverlaySetWarningHandler(RecordWarning);
+  ASSERT_TRUE(Activate("three.json", WheelsFile(3, 1)));
+  // A hostile file within the size limit: nearly 200,000 wheels of 24 empty functions.
+  std::string crowd = "{\"wheels\":[";
+  const std::string wheel = "{\"actions\":[{}" + [] {
+    std::string more;
+    for (int i = 1; i < 24; ++i) more += ",{}";
+    return more;
+  }() + "]}";
+  while (crowd.size() + wheel.size() + 3 < 16 * 1024 * 1024) crowd += wheel + ",";
+  crowd.back() = ']';
+  crowd += "}";
+  for (const auto& [name, bytes] : {std::pair{"many.json", WheelsFile(1001, 1)}, std::pair{"crowded.json", crowd}}) {
+    SCOPED_TRACE(name);
+    warnings.clear();
+    EXPECT_FALSE(Activate(name, bytes));
+    EXPECT_EQ(OverlayWheelCount(), 3);
+    ASSERT_TRUE(test::PumpUntil([] { return !warnings.empty(); }));
+    EXPECT_EQ(warnings, std::vector<std::u16string>{u"Plik kół „" + FromUtf8(ProgramFile(name)) +
+                                                    u"” zawiera więcej niż 1000 kół, a tyle wynosi górna granica. "
+                                                    u"Plik nie został wczytany; obecne koła zostają."});
+  }
+  // Exactly the limit is a file like any other.
+  EXPECT_TRUE(Activate("thousand.json", WheelsFile(1000, 1)));
+  EXPECT_EQ(OverlayWheelCount(), 1000);
+  OverlaySetWarningHandler(nullptr);
+}
+
+TEST_F(ControlApiTest, TheStartRemovesOnlyOurOwnStaleTemporaries) {
+  const struct {
+    std::string name;
+    bool old, others, removed;
+  } files[] = {
+      {".virelo-Ab12Cd", true, false, true},       {"config.json.Xy12Zw", true, false, true},
+      {"moje koła.json.q1W2e3", true, false, true}, {"config.json.Xy12Zv", false, false, false},
+      {".virelo-Ab12Ce", true, true, false},       {".virelo-Ab12C", true, false, false},
+      {"config.json.Xy-2Zw", true, false, false},  {".json.Ab12Cd", true, false, false},
+      {"notatki.txt", true, false, false},
+  };
+  const bool root = geteuid() == 0;
+  for (const auto& file : files) {
+    WriteProgramFile(file.name, "{}");
+    if (file.old) {
+      // Changed two minutes ago, as a save cut short by a kill before this start.
+      const timespec times[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, ProgramFile(file.name).c_str(), times, 0), 0);
+    }
+    if (file.others && root) ASSERT_EQ(chown(ProgramFile(file.name).c_str(), 65534, 65534), 0);
+  }
+  // Neither a link nor a folder of such a name is ever removed.
+  ASSERT_EQ(symlink("config.json", ProgramFile(".virelo-LinkAa").c_str()), 0);
+  ASSERT_EQ(mkdir(ProgramFile("old.json.Folder").c_str(), 0700), 0);
+  const timespec old[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, ProgramFile(".virelo-LinkAa").c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, ProgramFile("old.json.Folder").c_str(), old, 0), 0);
+
+  ASSERT_TRUE(OverlayEngineStart());
+  for (const auto& file : files) {
+    if (file.others && !root) continue;
+    EXPECT_EQ(access(ProgramFile(file.name).c_str(), F_OK) != 0, file.removed) << file.name;
+  }
+  struct stat facts {};
+  EXPECT_EQ(lstat(ProgramFile(".virelo-LinkAa").c_str(), &facts), 0);
+  EXPECT_EQ(lstat(ProgramFile("old.json.Folder").c_str(), &facts), 0);
+}
+
 TEST_F(ControlApiTest, AReloadChangesTheToggleKeyNameButNotTheHotkey) {
   ASSERT_TRUE(OverlayEngineStart());
   WriteProgramFile("config.json", "{\"toggleKey\": \"F9\", \"gazeEnabled\": false, \"voiceEnabled\": false}");
@@ -104,7 +185,8 @@ TEST(StatusTexts, EveryValueHasAText) {
       {4, u"aktywny", u"brak mikrofonu"},
       {5, u"błąd inicjalizacji", u"aktywny"},
       {6, u"błąd inicjalizacji", u"błąd inicjalizacji"},
-      {7, u"błąd inicjalizacji", u"błąd inicjalizacji"},
+      {7, u"błąd inicjalizacji", u"błąd biblioteki rozpoznawania mowy"},
+      {8, u"błąd inicjalizacji", u"błąd inicjalizacji"},
       {-1, u"błąd inicjalizacji", u"błąd inicjalizacji"},
   };
   for (const auto& c : cases) {

@@ -39,7 +39,7 @@ class HubSendTest : public ::testing::Test {
   void ExpectSaid(const std::string& words, const std::string& answer) {
     const test::CommandRun run = Say(words);
     EXPECT_EQ(run.output, answer + "\n") << words;
-    EXPECT_EQ(run.exitCode, answer == "no match" ? 1 : 0) << words;
+    EXPECT_EQ(run.exitCode, answer == "no match" || answer.starts_with("held back") ? 1 : 0) << words;
   }
   // Everything sent before has been handled once the engine answers this.
   void Marker() { ASSERT_EQ(engine_->Send("status >/dev/null").exitCode, 0); }
@@ -112,8 +112,8 @@ TEST_F(HubSendTest, TheCommandTable) {
 
 TEST_F(HubSendTest, ASpokenFunctionStartsAfter100MsWithTheWheelHiddenAndAfterSendDelayWithItShown) {
   engine_ = std::make_unique<test::EngineProcess>(FilesWith(", \"sendDelay\": 2000, \"voiceGlobal\": false"));
-  // A wheel function while the wheel is hidden and voiceGlobal is off posts nothing.
-  ExpectSaid("skok", "no match");
+  // A wheel function while the wheel is hidden and voiceGlobal is off posts nothing, and says why.
+  ExpectSaid("skok", "held back (wheel phrases need the wheel shown)");
   MarkTime();
   ExpectSaid("zapisz", "voice command 0");
   const std::vector<test::SeenInput>& hidden = recorder_.WaitFor(4);
@@ -175,7 +175,7 @@ TEST_F(HubSendTest, StatusUsageAndNoEngine) {
   EXPECT_EQ(status.exitCode, 0);
   EXPECT_EQ(status.output,
             "wheels 2\ngaze 0 wyłączony (gazeEnabled = false)\nvoice 0 wyłączony (voiceEnabled = false)\n"
-            "phrases 313\nlabels -1 brak\n");
+            "phrases 316\nlabels -1 brak\n");
   for (const char* wrong : {"", "say", "activate", "activate a b", "status now", "play"}) {
     const test::CommandRun run = engine_->Send(std::string(wrong) + " 2>&1");
     EXPECT_EQ(run.exitCode, 64) << wrong;

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine_state.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/wait_for.h"
 
 namespace virelo {
 namespace {
@@ -112,6 +113,34 @@ TEST_F(ActionRunnerTest, ARunReadsKeyHoldAsItGoes) {
   const std::vector<SeenInput>& seen = recorder_.WaitFor(4);
   ASSERT_THAT(test::Describe(seen), ElementsAre(Key('+', 'a'), Key('-', 'a'), Key('+', 'a'), Key('-', 'a')));
   EXPECT_THAT(Gap(seen[2], seen[3]), Ge(600));
+}
+
+TEST_F(ActionRunnerTest, PastTheCapANewRunIsRefusedWithOneWarningAndPressesNothing) {
+  // Each run holds a key of its own, so that every release counts; none of them repeats.
+  const uint32_t repeatOff = XCB_AUTO_REPEAT_MODE_OFF;
+  xcb_change_keyboard_control(client_.connection(), XCB_KB_AUTO_REPEAT_MODE, &repeatOff);
+  xcb_flush(client_.connection());
+  std::vector<std::string> pressed;
+  for (int i = 0; i < kMaxLiveActionRuns; ++i) {
+    const char16_t key[] = {static_cast<char16_t>(u'a' + i), 0};
+    ASSERT_TRUE(RunAction(Function({KeyStep(key, StepHold, 1500)}, 0), 0));
+    pressed.push_back(Key('+', 'a' + i));
+  }
+  ASSERT_THAT(test::Describe(recorder_.WaitFor(pressed.size())), ::testing::UnorderedElementsAreArray(pressed));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(RunAction(Function({KeyStep(u"z", StepClick)}, 0), 0));
+  EXPECT_FALSE(RunAction(Function({KeyStep(u"z", StepClick)}, 0), 0));
+  const std::string warned = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(warned,
+            "Virelo: Działa już 16 funkcji naraz (to górna granica). Kolejne nie są uruchamiane, dopóki któraś się "
+            "nie skończy.\n");
+
+  // Once the held runs end there is room again; the refused ones never pressed anything.
+  ASSERT_TRUE(test::WaitFor([] { return LiveActionRuns() == 0; }));
+  ASSERT_TRUE(RunAction(Function({KeyStep(u"y", StepClick)}, 0), 0));
+  const std::vector<std::string> seen = test::Describe(recorder_.WaitFor(2 * pressed.size() + 2));
+  EXPECT_THAT(seen, ::testing::Not(::testing::Contains(Key('+', 'z'))));
+  EXPECT_THAT(std::vector<std::string>(seen.end() - 2, seen.end()), ElementsAre(Key('+', 'y'), Key('-', 'y')));
 }
 
 }  // namespace

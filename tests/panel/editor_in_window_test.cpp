@@ -180,7 +180,7 @@ class EditorInWindowTest : public QObject {
     });
     QCOMPARE(exitCode, 0);
     QVERIFY(!prompt.text.isEmpty());
-    QCOMPARE(failure.text, QStringLiteral("Nie można zapisać pliku %1").arg(path_));
+    QVERIFY2(failure.text.startsWith(QStringLiteral("Nie można zapisać pliku %1: ").arg(path_)), qPrintable(failure.text));
     QVERIFY(keptRunning);
     QCOMPARE(last.text, prompt.text);
   }

@@ -298,7 +298,7 @@ class WheelDocumentTest : public QObject {
     QString error;
     QVERIFY(!document.saveTo(target, &error));
     limit.reset();
-    QCOMPARE(error, QStringLiteral("Nie można zapisać pliku %1").arg(target));
+    QVERIFY2(error.startsWith(QStringLiteral("Nie można zapisać pliku %1: ").arg(target)), qPrintable(error));
     QCOMPARE(document.path, target);
     QCOMPARE(ReadBytes(path_), kHandWritten);
     QVERIFY(!QFileInfo::exists(folder_.filePath(QStringLiteral("nowhere"))));

@@ -229,6 +229,40 @@ class WheelEditorTest : public QObject {
     QCOMPARE(Named<QLabel>(&page, "fileLabel")->text(), QStringLiteral("(nie wczytano pliku)"));
   }
 
+  void aFileOfTooManyWheelsIsRefusedAndNotOpenedAgainAtTheNextStart() {
+    const auto wheels = [](int count) {
+      QByteArray text = "{\"wheels\": [";
+      for (int i = 0; i < count; ++i) text += QByteArray(i ? "," : "") + "{\"actions\": [{\"name\": \"f\"}]}";
+      return text + "]}";
+    };
+    WriteBytes(path_, wheels(1001));
+    RememberWheelFile(path_);
+    MessageSeen seen;
+    AnswerMessage(seen);
+    {
+      WheelEditorPage page;
+      QCOMPARE(seen.text, QStringLiteral("Plik %1 zawiera więcej niż 1000 kół, a tyle wynosi górna granica. "
+                                         "Nie został otwarty.")
+                              .arg(path_));
+      QCOMPARE(seen.icon, QMessageBox::Warning);
+      QCOMPARE(Named<QLabel>(&page, "fileLabel")->text(), QStringLiteral("(nie wczytano pliku)"));
+      QCOMPARE(Named<QTreeWidget>(&page, "tree")->topLevelItemCount(), 0);
+    }
+    QCOMPARE(RememberedWheelFile(), QString());
+    // The next start opens nothing and says nothing.
+    {
+      WheelEditorPage page;
+      QVERIFY(VisibleMessageBoxes().isEmpty());
+      QCOMPARE(Named<QLabel>(&page, "fileLabel")->text(), QStringLiteral("(nie wczytano pliku)"));
+    }
+    // Exactly the limit opens as any file does.
+    WriteBytes(path_, wheels(1000));
+    RememberWheelFile(path_);
+    WheelEditorPage page;
+    QCOMPARE(Named<QTreeWidget>(&page, "tree")->topLevelItemCount(), 1000);
+    QCOMPARE(RememberedWheelFile(), path_);
+  }
+
   void typingANameMarksTheFileAndTheTreeAndPreviewFollow() {
     RememberWheelFile(path_);
     WheelEditorPage page;
@@ -603,7 +637,7 @@ class WheelEditorTest : public QObject {
         MessageSeen seen;
         AnswerMessage(seen);
         ButtonWithText(&page, QString::fromUtf8(button))->click();
-        QCOMPARE(seen.text, QStringLiteral("Nie można zapisać pliku %1").arg(path_));
+        QVERIFY2(seen.text.startsWith(QStringLiteral("Nie można zapisać pliku %1: ").arg(path_)), qPrintable(seen.text));
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QCOMPARE(seen.caption, QStringLiteral("Edytor kół"));
         QVERIFY(VisibleMessageBoxes().isEmpty());

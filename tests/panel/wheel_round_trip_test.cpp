@@ -15,6 +15,9 @@
 namespace virelo {
 namespace {
 
+// The editor refuses exactly the files the engine refuses.
+static_assert(panel::kMaxWheelsPerFile == static_cast<qsizetype>(kMaxWheelsPerFile));
+
 // Everything of the engine's wheels that has an effect. A release keeps the value it was
 // written with, which nothing uses, and an open step has no key.
 std::string Describe(const std::vector<Wheel>& wheels) {

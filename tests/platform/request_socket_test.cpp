@@ -6,7 +6,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <vector>
 
 #include <atomic>
 #include <cstdlib>
@@ -75,6 +80,28 @@ class RequestSocketTest : public ::testing::Test {
     return read.get() == 0;
   }
 
+  sockaddr_un Address() const {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, RequestSocketPath().c_str());
+    return address;
+  }
+  // The runtime folder, the socket's folder and the socket (when there) open to every user.
+  void OpenToEverybody() {
+    ASSERT_EQ(chmod(runtime_.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(Folder().c_str(), 0777), 0);
+    chmod(RequestSocketPath().c_str(), 0777);
+  }
+  // A child process of user nobody that runs body and exits with its result.
+  static pid_t AsNobody(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
+      _exit(body());
+    }
+    return child;
+  }
+
   test::TempFolder runtime_;
 };
 
@@ -101,16 +128,115 @@ TEST_F(RequestSocketTest, APrivateSocketThatAnswersAndGoesAtTheStop) {
 TEST_F(RequestSocketTest, AnotherUserIsRefusedEvenWhereTheFolderLetsItIn) {
   if (geteuid() != 0) GTEST_SKIP() << "running a client as another user needs root";
   StartRequestSocket(Echo);
-  ASSERT_EQ(chmod(runtime_.path().c_str(), 0755), 0);
-  ASSERT_EQ(chmod(Folder().c_str(), 0777), 0);
-  ASSERT_EQ(chmod(RequestSocketPath().c_str(), 0777), 0);
+  OpenToEverybody();
+  // A client of its own as another user: the engine closes without a word (or a reset).
+  const pid_t client = AsNobody([this] {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = Address();
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return 10;
+    const std::string request = Header({3, 0, 0});
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) return 11;
+    char byte;
+    return recv(fd, &byte, 1, 0) <= 0 ? 0 : 12;
+  });
+  int status = -1;
+  test::PumpUntil([&] { return waitpid(client, &status, WNOHANG) == client; }, 10000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // virelo-send of that user does not even send: the folder is not that user's.
   const test::CommandRun refused = test::RunCommandPumping(
       "setpriv --reuid=65534 --regid=65534 --clear-groups " + test::SendCommand("say kliknij 2>&1"));
-  EXPECT_EQ(refused.output, "Virelo did not answer the request\n");
-  EXPECT_EQ(refused.exitCode, 3);
+  EXPECT_EQ(refused.output, "virelo-send: " + Folder() + " is not a folder of this user (or is a link); nothing was sent\n");
+  EXPECT_EQ(refused.exitCode, 2);
   EXPECT_EQ(handled, 0);
   const test::CommandRun own = test::RunCommandPumping(test::SendCommand("say kliknij"));
   EXPECT_EQ(own.output, "2 0 7\n");
+}
+
+TEST_F(RequestSocketTest, TheClientSendsNothingThroughALinkedFolder) {
+  // The engine's folder elsewhere and the runtime folder's entry a link to it.
+  const std::string elsewhere = runtime_.path() + "/elsewhere";
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(elsewhere.c_str(), Folder().c_str()), 0);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, (elsewhere + "/engine.sock").c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  const test::CommandRun refused = test::RunCommand(test::SendCommand("status 2>&1"));
+  EXPECT_EQ(refused.output, "virelo-send: " + Folder() + " is not a folder of this user (or is a link); nothing was sent\n");
+  EXPECT_EQ(refused.exitCode, 2);
+  close(listener);
+}
+
+TEST_F(RequestSocketTest, TheClientSendsNothingToAServerOfAnotherUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "listening as another user needs root";
+  ASSERT_EQ(mkdir(Folder().c_str(), 0700), 0);
+  OpenToEverybody();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t server = AsNobody([&] {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = Address();
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0) return 10;
+    const char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) return 11;
+    pause();
+    return 0;
+  });
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  const test::CommandRun refused = test::RunCommand(test::SendCommand("status 2>&1"));
+  EXPECT_EQ(refused.output, "virelo-send: the program listening at " + RequestSocketPath() +
+                                " does not run as this user; nothing was sent\n");
+  EXPECT_EQ(refused.exitCode, 2);
+  kill(server, SIGKILL);
+  waitpid(server, nullptr, 0);
+}
+
+TEST_F(RequestSocketTest, ACrowdOfIdleConnectionsDoesNotLockOutARequest) {
+  StartRequestSocket(Echo);
+  // More than the engine serves at once, all connected before it takes any of them.
+  std::vector<int> idle;
+  for (int i = 0; i < 500; ++i) idle.push_back(Connect());
+  std::string answer;
+  EXPECT_EQ(Request(RequestKind::Text, "dwa", answer), RequestOutcome::Answered);
+  EXPECT_EQ(answer, "2 7 3");
+  // Every idle one is let go in the end, without an answer.
+  for (const int fd : idle) {
+    EXPECT_TRUE(ClosedWithoutAnswer(fd));
+    close(fd);
+  }
+  EXPECT_EQ(handled, 1);
+}
+
+uint64_t deferred = 0;
+// A file hand-over is answered later; everything else at once.
+std::string DeferFiles(uint32_t kind, uint32_t number, std::string_view data) {
+  if (kind == 1) {
+    deferred = DeferRequestAnswer();
+    return "dropped";
+  }
+  return Echo(kind, number, data);
+}
+
+TEST_F(RequestSocketTest, ADeferredAnswerComesLaterAndOthersAreAnsweredMeanwhile) {
+  StartRequestSocket(DeferFiles);
+  EXPECT_EQ(DeferRequestAnswer(), 0u);
+  std::string later;
+  auto waiting = std::async(std::launch::async, [&] { return SendEngineRequest(RequestKind::ActivateFile, 1, "x", later); });
+  ASSERT_TRUE(test::PumpUntil([] { return deferred != 0; }));
+  std::string answer;
+  EXPECT_EQ(Request(RequestKind::Text, "dwa", answer), RequestOutcome::Answered);
+  EXPECT_EQ(answer, "2 7 3");
+  AnswerDeferredRequest(deferred, "1");
+  test::PumpUntil([&] { return waiting.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
+  EXPECT_EQ(waiting.get(), RequestOutcome::Answered);
+  EXPECT_EQ(later, "1");
+  // Once answered the ticket is spent.
+  AnswerDeferredRequest(deferred, "2");
 }
 
 TEST_F(RequestSocketTest, OversizeDataIsRefusedWithoutBeingRead) {

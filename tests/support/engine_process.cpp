@@ -29,7 +29,7 @@ std::string SendCommand(const std::string& arguments) {
 }
 
 EngineProcess::EngineProcess(const std::map<std::string, std::string>& files) {
-  for (const char* file : {"virelo-engine", "libvirelo-engine.so", "virelo-gaze-host"}) {
+  for (const char* file : {"virelo-engine", "libvirelo-engine.so", "virelo-gaze-host", "virelo-voice-host"}) {
     fs::copy_file(fs::path(VIRELO_PROGRAM_FOLDER) / file, fs::path(folder()) / file);
   }
   for (const auto& [name, bytes] : files) WriteFile(folder() + "/" + name, bytes);

@@ -23,6 +23,7 @@ class EngineProcess {
   // virelo-send with these (shell-quoted) arguments; its standard output and exit code.
   CommandRun Send(const std::string& arguments) const;
   const std::string& folder() const { return folder_.path(); }
+  pid_t pid() const { return pid_; }
   std::string runtimeFolder() const { return folder_.path() + "/run"; }
 
  private:

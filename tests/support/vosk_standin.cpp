@@ -1,13 +1,15 @@
 // A stand-in for the speech library's C interface, for tests where no language model can be had.
 // It works in the folder named by VIRELO_STANDIN_FOLDER:
 //   calls.log      one line per call it was given (accept lines carry the byte count), and the
-//                  process id after each model_new
+//                  process id and the monotonic clock in milliseconds after each model_new
 //   audio.raw      every audio byte it was given, in order
 //   result         when present at an accept, taken (removed) and answered as the final result
 //   crash          when present at an accept, removed, then the process dies of a fault
 //   slow           when present, every accept that finishes an utterance first takes the
 //                  milliseconds it holds (500 when empty)
 //   unknown-words  words, one a line, that the model does not know
+//   crash-IN, hang-IN  while present, every call IN (model_new, find_word, accept) dies of a
+//                  fault or never returns
 // Without that folder it touches no file, and with VIRELO_STANDIN_ANSWER set every block finishes
 // an utterance with that final result (for benchmarks).
 // A model loads from any existing folder. Built with VIRELO_STANDIN_SET_GRM it also exports
@@ -15,6 +17,7 @@
 // it lacks vosk_model_find_word as well.
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -56,6 +59,23 @@ bool Read(const std::string& name, std::string& content) {
   return true;
 }
 
+bool Exists(const std::string& name) {
+  struct stat info;
+  return folder != nullptr && stat((Folder() + "/" + name).c_str(), &info) == 0;
+}
+
+// What the hostile files ask of a call.
+void Misbehave(const std::string& call) {
+  if (Exists("crash-" + call)) {
+    Log("crash in " + call);
+    raise(SIGSEGV);
+  }
+  if (Exists("hang-" + call)) {
+    Log("hang in " + call);
+    for (;;) pause();
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -72,6 +92,10 @@ __attribute__((visibility("default"))) void vosk_set_log_level(int level) { Log(
 __attribute__((visibility("default"))) VoskModel* vosk_model_new(const char* path) {
   Log(std::string("model_new ") + path);
   Log("process " + std::to_string(getpid()));
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  Log("clock " + std::to_string(now.tv_sec * 1000LL + now.tv_nsec / 1'000'000));
+  Misbehave("model_new");
   struct stat info;
   if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
   return new VoskModel{path};
@@ -85,6 +109,8 @@ __attribute__((visibility("default"))) void vosk_model_free(VoskModel* model) {
 #ifndef VIRELO_STANDIN_NO_FIND_WORD
 __attribute__((visibility("default"))) int vosk_model_find_word(VoskModel*, const char* word) {
   if (folder == nullptr) return 0;
+  Log(std::string("find_word ") + word);
+  Misbehave("find_word");
   std::ifstream unknown(Folder() + "/unknown-words");
   for (std::string line; std::getline(unknown, line);) {
     if (line == word) return -1;
@@ -113,6 +139,7 @@ __attribute__((visibility("default"))) int vosk_recognizer_accept_waveform(VoskR
   }
   if (folder != nullptr) std::ofstream(Folder() + "/audio.raw", std::ios::app | std::ios::binary).write(data, length);
   Log("accept " + std::to_string(length));
+  Misbehave("accept");
   std::string ignored;
   if (Take("crash", ignored)) raise(SIGSEGV);
   if (!Take("result", recognizer->result)) return 0;

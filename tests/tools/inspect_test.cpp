@@ -110,19 +110,22 @@ TEST_F(InspectTest, PhrasesPrintsTheListAndTheGrammarOfTheStarterConfig) {
   for (size_t start = 0, end; (end = run.output.find('\n', start)) != std::string::npos; start = end + 1) {
     lines.push_back(run.output.substr(start, end - start));
   }
-  ASSERT_EQ(lines.size(), 313u);
+  ASSERT_EQ(lines.size(), 316u);
   EXPECT_EQ(lines[0], "pokaż koło\t1\t-1\t-1");
   EXPECT_EQ(lines[13], "prawy klik\t9\t-1\t-1");
   EXPECT_EQ(lines[14], "jeden\t101\t-1\t-1");
   EXPECT_EQ(lines[15], "kliknij dwa razy na jeden\t301\t-1\t-1");
   EXPECT_EQ(lines[74], "dwadzieścia jeden\t121\t-1\t-1");
   EXPECT_EQ(lines[310], "kliknij prawy na dziewięćdziesiąt dziewięć\t599\t-1\t-1");
-  EXPECT_EQ(lines[311], "przełącz okno\t0\t-2\t0");
-  const std::string& grammar = lines[312];
+  EXPECT_EQ(lines[311], "co mogę powiedzieć\t13\t-1\t-1");
+  EXPECT_EQ(lines[313], "zamknij pomoc\t14\t-1\t-1");
+  EXPECT_EQ(lines[314], "przełącz okno\t0\t-2\t0");
+  const std::string& grammar = lines[315];
   EXPECT_TRUE(grammar.starts_with("grammar\t[\"pokaż koło\",\"schowaj koło\",")) << grammar;
-  EXPECT_TRUE(grammar.ends_with(",\"kliknij prawy na dziewięćdziesiąt dziewięć\",\"przełącz okno\",\"[unk]\"]"))
+  EXPECT_TRUE(grammar.ends_with(",\"kliknij prawy na dziewięćdziesiąt dziewięć\",\"co mogę powiedzieć\",\"pomoc\","
+                                "\"zamknij pomoc\",\"przełącz okno\",\"[unk]\"]"))
       << grammar;
-  EXPECT_EQ(std::count(grammar.begin(), grammar.end(), ','), 312);
+  EXPECT_EQ(std::count(grammar.begin(), grammar.end(), ','), 315);
 }
 
 TEST_F(InspectTest, BadArgumentsPrintUsage) {

@@ -39,7 +39,7 @@ BoundedRun Inspect(const std::vector<std::string>& arguments, long addressSpaceM
   return test::RunBounded(command, addressSpaceMb, kKillAfter);
 }
 
-// Too little memory for the largest JSON files, enough for reading them.
+// Too little memory for the largest JSON files read whole, enough for reading their text.
 constexpr long kScarceAddressSpaceMb = 128;
 
 // The bounded outcome every hostile case must have.
@@ -170,11 +170,11 @@ TEST_F(OutsideInputTest, FilesPastTheSizeLimitCountAsUnreadable) {
     // Read whole: the first 24 of those millions of functions make a wheel.
     EXPECT_EQ(run.output.substr(0, 22), "{\"wheels\":[{\"name\":\"\",") << shape.name;
     if (test::kSanitizedBuild) continue;
-    // Without the memory to hold it the file counts as unreadable; the program goes on.
+    // In little memory it reads the same: only its text and the wheel it yields are ever held.
     const BoundedRun scarce = Inspect({"wheels", path}, kScarceAddressSpaceMb);
     ExpectBounded(scarce, std::string(shape.name) + " in scarce memory", kLargestJsonPeakMb);
     EXPECT_EQ(scarce.exitCode, 0) << shape.name;
-    EXPECT_EQ(scarce.output, "{\"wheels\":[]}\n") << shape.name;
+    EXPECT_EQ(scarce.output, run.output) << shape.name;
   }
 
   const std::string folder = Folder("icon past the limit");

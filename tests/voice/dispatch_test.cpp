@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/config/text.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/messages.h"
 #include "engine/platform/event_loop.h"
@@ -112,6 +113,30 @@ TEST_F(DispatchTest, WheelFunctionsNeedVoiceGlobalOrTheWheelShown) {
   Engine().wheelView.visible = true;
   EXPECT_EQ(Say("otwórz pocztę"), std::vector<Message>{RunAction(0, 0)});
   EXPECT_EQ(Say("skacz"), std::vector<Message>{RunAction(1, 0)});
+}
+
+// Thousands of phrases, each text twice (in a later wheel, then among the global commands):
+// every one still finds its first entry, and a text that is not there finds nothing.
+TEST_F(DispatchTest, AmongThousandsOfPhrasesTheFirstEntryOfEachTextWins) {
+  Engine().voiceGlobal = true;
+  constexpr int kWheels = 200, kFunctions = 24;
+  std::vector<Wheel> wheels(kWheels);
+  std::vector<Action> commands;
+  for (int w = 0; w < kWheels; ++w) {
+    for (int f = 0; f < kFunctions; ++f) {
+      const int n = (w * kFunctions + f) % (kWheels * kFunctions / 2);
+      wheels[w].actions.push_back(test::WithVoice(u"fraza " + FromUtf8(std::to_string(n))));
+      if (w < kWheels / 2) commands.push_back(test::WithVoice(u"komenda " + FromUtf8(std::to_string(n))));
+    }
+  }
+  commands.push_back(test::WithVoice(u"fraza 7"));
+  Use(std::move(wheels), std::move(commands));
+  for (const int n : {0, 7, 1234, kWheels * kFunctions / 2 - 1}) {
+    EXPECT_EQ(Say("fraza " + std::to_string(n)), std::vector<Message>{RunAction(n / kFunctions, n % kFunctions)}) << n;
+    EXPECT_EQ(Say("komenda " + std::to_string(n)), std::vector<Message>{RunVoiceAction(n)}) << n;
+  }
+  EXPECT_EQ(Say("fraza " + std::to_string(kWheels * kFunctions / 2)), std::vector<Message>{});
+  EXPECT_EQ(Say("dwadzieścia jeden"), std::vector<Message>{Command(121)});
 }
 
 TEST_F(DispatchTest, APhraseGoneAfterARebuildDoesNothing) {

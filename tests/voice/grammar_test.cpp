@@ -30,7 +30,8 @@ VoskModel* FakeModel() {
 
 const std::string kFixedGrammarStart = "[\"pokaż koło\",\"schowaj koło\",\"następne koło\",\"poprzednie koło\",";
 const std::string kFixedGrammarEnd =
-    "\"kliknij dwa razy na dziewięćdziesiąt dziewięć\",\"kliknij prawy na dziewięćdziesiąt dziewięć\",";
+    "\"kliknij dwa razy na dziewięćdziesiąt dziewięć\",\"kliknij prawy na dziewięćdziesiąt dziewięć\","
+    "\"co mogę powiedzieć\",\"pomoc\",\"zamknij pomoc\",";
 
 class GrammarTest : public test::VocabularyTest {
  protected:
@@ -74,7 +75,7 @@ TEST_F(GrammarTest, WithAModelPhrasesWithAnUnknownWordAreLeftOut) {
   EXPECT_EQ(std::vector<std::string>(askedWords.begin(), askedWords.begin() + 6),
             (std::vector<std::string>{"pokaż", "koło", "schowaj", "koło", "następne", "koło"}));
 
-  EXPECT_EQ(PhraseCount(), 311 + 5);
+  EXPECT_EQ(PhraseCount(), 314 + 5);
 }
 
 TEST_F(GrammarTest, AnEmptyListGivesOnlyTheCatchAllWord) {

@@ -12,7 +12,7 @@
 namespace virelo {
 namespace {
 
-constexpr size_t kFixedPhrases = 311;
+constexpr size_t kFixedPhrases = 314;
 
 TEST(NumberWord, SpellsTheNumbersFromOneToNinetyNine) {
   const struct {
@@ -45,7 +45,7 @@ TEST_F(PhraseListTest, BuiltInsThenThreePhrasesForEveryNumber) {
   Use({}, {});
   const std::vector<VoicePhrase> list = Phrases();
   ASSERT_EQ(list.size(), kFixedPhrases);
-  EXPECT_EQ(PhraseCount(), 311);
+  EXPECT_EQ(PhraseCount(), 314);
 
   const VoicePhrase builtIns[] = {
       {"pokaż koło", 1, -1, -1},        {"schowaj koło", 2, -1, -1},
@@ -67,6 +67,10 @@ TEST_F(PhraseListTest, BuiltInsThenThreePhrasesForEveryNumber) {
   }
   EXPECT_EQ(list[14], (VoicePhrase{"jeden", 101, -1, -1}));
   EXPECT_EQ(list[310], (VoicePhrase{"kliknij prawy na dziewięćdziesiąt dziewięć", 599, -1, -1}));
+  // Then the phrases that ask for help and put it away.
+  EXPECT_EQ(list[311], (VoicePhrase{"co mogę powiedzieć", 13, -1, -1}));
+  EXPECT_EQ(list[312], (VoicePhrase{"pomoc", 13, -1, -1}));
+  EXPECT_EQ(list[313], (VoicePhrase{"zamknij pomoc", 14, -1, -1}));
 }
 
 TEST_F(PhraseListTest, WheelPhrasesThenGlobalCommandsLowerCasedOnlyFromAToZ) {
@@ -92,11 +96,11 @@ TEST_F(PhraseListTest, EveryRebuildReplacesTheListAndRaisesTheGenerationByOne) {
   const uint32_t before = Engine().grammarGeneration.load();
   Use({{u"a", {test::WithVoice(u"skacz")}}}, {});
   EXPECT_EQ(Engine().grammarGeneration.load(), before + 1);
-  EXPECT_EQ(PhraseCount(), 312);
+  EXPECT_EQ(PhraseCount(), 315);
   Use({}, {});
   RebuildPhraseList();
   EXPECT_EQ(Engine().grammarGeneration.load(), before + 3);
-  EXPECT_EQ(PhraseCount(), 311);
+  EXPECT_EQ(PhraseCount(), 314);
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ int Send(virelo::RequestKind kind, uint32_t number, const std::string& data, std
   switch (virelo::SendEngineRequest(kind, number, data, answer)) {
     case virelo::RequestOutcome::Answered: return 0;
     case virelo::RequestOutcome::NotRunning: std::fputs("Virelo is not running\n", stderr); return kNotRunning;
+    // No engine we may talk to is running.
+    case virelo::RequestOutcome::Refused: std::fprintf(stderr, "virelo-send: %s\n", answer.c_str()); return kNotRunning;
     case virelo::RequestOutcome::NoAnswer: break;
   }
   std::fputs("Virelo did not answer the request\n", stderr);
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) text += " " + arguments[i];
     if (const int failed = Send(virelo::RequestKind::Text, 0, text, answer)) return failed;
     std::printf("%s\n", answer.c_str());
-    return answer == "no match" ? 1 : 0;
+    // Nothing was done: no phrase matched, or a wheel function waits for its wheel.
+    return answer == "no match" || answer.starts_with("held back") ? 1 : 0;
   }
   if (command == "status" && argc == 2) {
     if (const int failed = Send(virelo::RequestKind::Status, 0, {}, answer)) return failed;

@@ -78,10 +78,10 @@ bool AttachEventLoop(MessageHandler handler) {
   return true;
 }
 
-void PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
+bool PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
   EventLoopState& loop = X().loop;
   const int fd = loop.wakeFd.load();
-  if (fd < 0) return;
+  if (fd < 0) return false;
   {
     std::lock_guard lock(loop.queueMutex);
     loop.queue.push_back({message, wParam, lParam});
@@ -89,6 +89,7 @@ void PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
   const uint64_t one = 1;
   while (write(fd, &one, sizeof one) < 0 && errno == EINTR) {
   }
+  return true;
 }
 
 unsigned StartTimer(int periodMs, TimerCallback callback) {

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "engine/config/text.h"
 #include "engine/platform/helper_process.h"
 
@@ -18,15 +20,27 @@ namespace {
 constexpr int kChannelInHelper = 3;
 constexpr int kStopCheckMs = 100;
 
-// Waits until the channel is ready for events or the stop flag is raised.
-bool WaitForChannel(int channel, short events, const std::atomic<bool>& stop) {
+enum class Readiness { Ready, Stopped, TimedOut };
+
+// Waits until the channel is ready for events, the stop flag is raised or the deadline passes.
+Readiness WaitForChannel(int channel, short events, const std::atomic<bool>& stop, HelperProcess::Deadline deadline) {
   while (!stop.load()) {
+    int waitMs = kStopCheckMs;
+    if (deadline != HelperProcess::kNoDeadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return Readiness::TimedOut;
+      if (left.count() < waitMs) waitMs = static_cast<int>(left.count());
+    }
     pollfd ready{channel, events, 0};
-    const int polled = poll(&ready, 1, kStopCheckMs);
-    if (polled > 0) return true;
-    if (polled < 0 && errno != EINTR) return true;  // the next read or write reports the fault
+    const int polled = poll(&ready, 1, waitMs);
+    if (polled > 0) return Readiness::Ready;
+    if (polled < 0 && errno != EINTR) return Readiness::Ready;  // the next read or write reports the fault
   }
-  return false;
+  return Readiness::Stopped;
+}
+
+HelperProcess::Transfer TransferOf(Readiness readiness) {
+  return readiness == Readiness::Stopped ? HelperProcess::Transfer::Stopped : HelperProcess::Transfer::TimedOut;
 }
 
 bool WaitForExit(int pid, int waitMs) {
@@ -76,13 +90,13 @@ bool HelperProcess::Start(const std::u16string& program) {
 }
 
 HelperProcess::Transfer HelperProcess::Send(std::string_view head, std::string_view body,
-                                            const std::atomic<bool>& stop) {
+                                            const std::atomic<bool>& stop, Deadline deadline) {
   for (std::string_view part : {head, body}) {
     while (!part.empty()) {
       if (channel_ < 0) return Transfer::Gone;
-      if (!WaitForChannel(channel_, POLLOUT, stop)) {
+      if (const Readiness ready = WaitForChannel(channel_, POLLOUT, stop, deadline); ready != Readiness::Ready) {
         End(0);
-        return Transfer::Stopped;
+        return TransferOf(ready);
       }
       // No SIGPIPE: a helper that died must not take the engine with it.
       const ssize_t sent = send(channel_, part.data(), part.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -97,12 +111,13 @@ HelperProcess::Transfer HelperProcess::Send(std::string_view head, std::string_v
   return Transfer::Complete;
 }
 
-HelperProcess::Transfer HelperProcess::Receive(char* buffer, size_t size, const std::atomic<bool>& stop) {
+HelperProcess::Transfer HelperProcess::Receive(char* buffer, size_t size, const std::atomic<bool>& stop,
+                                               Deadline deadline) {
   while (size > 0) {
     if (channel_ < 0) return Transfer::Gone;
-    if (!WaitForChannel(channel_, POLLIN, stop)) {
+    if (const Readiness ready = WaitForChannel(channel_, POLLIN, stop, deadline); ready != Readiness::Ready) {
       End(0);
-      return Transfer::Stopped;
+      return TransferOf(ready);
     }
     const ssize_t got = recv(channel_, buffer, size, MSG_DONTWAIT);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;

@@ -1,6 +1,7 @@
 // The client side of the request socket; the framing is told in request_socket_posix.cpp.
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "engine/platform/request_framing.h"
 #include "engine/platform/request_socket.h"
 
 namespace virelo {
@@ -68,8 +70,10 @@ bool ReceiveExactly(int fd, std::string& bytes, size_t count, Clock::time_point 
   return true;
 }
 
-void AppendNumber(std::string& bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+bool PeerIsUs(int fd) {
+  struct ucred peer {};
+  socklen_t size = sizeof peer;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
 }  // namespace
@@ -77,6 +81,15 @@ void AppendNumber(std::string& bytes, uint32_t value) {
 RequestOutcome SendEngineRequest(RequestKind kind, uint32_t number, std::string_view data, std::string& answer) {
   const std::string path = RequestSocketPath();
   if (path.empty() || path.size() >= sizeof(sockaddr_un::sun_path)) return RequestOutcome::NotRunning;
+  const std::string folder = path.substr(0, path.rfind('/'));
+  struct stat facts {};
+  if (lstat(folder.c_str(), &facts) != 0) return RequestOutcome::NotRunning;
+  // Whoever could put a socket in a folder that is not ours, or behind a link, could read what
+  // we send and answer in the engine's name.
+  if (!S_ISDIR(facts.st_mode) || facts.st_uid != getuid()) {
+    answer = folder + " is not a folder of this user (or is a link); nothing was sent";
+    return RequestOutcome::Refused;
+  }
   Connection connection{socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -85,18 +98,17 @@ RequestOutcome SendEngineRequest(RequestKind kind, uint32_t number, std::string_
       connect(connection.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     return RequestOutcome::NotRunning;
   }
+  if (!PeerIsUs(connection.fd)) {
+    answer = "the program listening at " + path + " does not run as this user; nothing was sent";
+    return RequestOutcome::Refused;
+  }
   const Clock::time_point deadline = Clock::now() + kAnswerWait;
-  std::string frame;
-  AppendNumber(frame, static_cast<uint32_t>(kind));
-  AppendNumber(frame, number);
-  AppendNumber(frame, static_cast<uint32_t>(data.size()));
-  frame += data;
+  const std::string frame = RequestFrame(static_cast<uint32_t>(kind), number, data);
   std::string length;
   if (!SendAll(connection.fd, frame, deadline) || !ReceiveExactly(connection.fd, length, 4, deadline)) {
     return RequestOutcome::NoAnswer;
   }
-  uint32_t size = 0;
-  for (int i = 3; i >= 0; --i) size = size << 8 | static_cast<uint8_t>(length[i]);
+  const uint32_t size = AnnouncedLength(length);
   if (size > kMaxRequestBytes || !ReceiveExactly(connection.fd, answer, size, deadline)) {
     return RequestOutcome::NoAnswer;
   }

@@ -1,11 +1,9 @@
 // The engine's request socket: $XDG_RUNTIME_DIR/virelo/engine.sock, a Unix stream socket in a
-// folder only its user may enter.
-//
-// Framing, one request per connection, all numbers 32-bit little-endian:
-//   request: kind, number, length, then length bytes of data (at most 64 KiB)
-//   answer:  length, then length bytes of UTF-8 text; the engine closes the connection after it
+// folder only its user may enter. One request per connection, framed as request_framing.h
+// tells; the engine closes the connection after the answer.
 // A request from another user, one above the limit, or one that is not complete within a short
-// deadline ends with the connection closed and no answer.
+// deadline ends with the connection closed and no answer. Hundreds of clients are served at once,
+// none of them waited for.
 #include <fcntl.h>
 #include <glib-unix.h>
 #include <glib.h>
@@ -14,32 +12,43 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <string>
 
+#include "engine/platform/request_framing.h"
 #include "engine/platform/request_socket.h"
 
 namespace virelo {
 
 namespace {
 
-constexpr size_t kHeaderBytes = 12;
-// A client that means it sends its request at once; this only ends the ones that never do.
-constexpr guint kClientDeadlineMs = 1000;
-// More at once are turned away, so that no client can use up the engine's descriptors.
-constexpr size_t kMaxClients = 16;
+// A client that means it sends its request at once; these only end the ones that never do. One
+// that has sent nothing at all gets the shorter wait: an idle connection is what a crowd holds.
+constexpr gint64 kClientDeadlineUs = 1000 * 1000;
+constexpr gint64 kSilentClientDeadlineUs = 250 * 1000;
+// Far more than one user's programs need at once, well below the descriptors a process has; when
+// they are all taken the oldest silent connection makes room, so a crowd of idle connections
+// never locks out a request.
+constexpr size_t kMaxClients = 384;
+// A deferred answer the client has long stopped waiting for is not sent any more.
+constexpr guint kDeferredAnswerDeadlineMs = 10 * 1000;
 
 struct Client {
   int fd = -1;
-  std::string received;
-  uint32_t kind = 0, number = 0, length = 0;
-  bool headerRead = false;
+  RequestReader request;
+  gint64 acceptedUs = 0;
   GSource* readable = nullptr;
   GSource* deadline = nullptr;
+  // Not 0 while the answer is deferred.
+  uint64_t ticket = 0;
+
+  bool Silent() const { return request.Empty(); }
 };
 
 struct Server {
@@ -51,21 +60,14 @@ struct Server {
   GMainContext* context = nullptr;
   GSource* acceptable = nullptr;
   std::list<Client> clients;
+  // The client whose request the handler is answering now, and the last ticket given out.
+  Client* answering = nullptr;
+  uint64_t lastTicket = 0;
 };
 
 Server server;
 
 void Report(const std::string& line) { std::fprintf(stderr, "Virelo: %s\n", line.c_str()); }
-
-uint32_t ReadNumber(const std::string& bytes, size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-  return value;
-}
-
-void AppendNumber(std::string& bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-}
 
 void DestroySource(GSource*& source) {
   if (source == nullptr) return;
@@ -90,40 +92,39 @@ std::list<Client>::iterator Find(int fd) {
 
 // The answer is small and the socket's buffer empty, so one non-blocking send takes it whole;
 // a client that is not reading loses it rather than holding the engine.
-void Answer(const Client& client) {
-  const std::string text = server.handler(client.kind, client.number, client.received);
-  std::string frame;
-  AppendNumber(frame, static_cast<uint32_t>(text.size()));
-  frame += text;
+void SendAnswer(const Client& client, std::string_view text) {
+  const std::string frame = AnswerFrame(text);
   ssize_t sent;
   do {
     sent = send(client.fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   } while (sent < 0 && errno == EINTR);
 }
 
+// False when answered; true when the handler deferred the answer.
+bool Answer(Client& client) {
+  const RequestReader& request = client.request;
+  server.answering = &client;
+  const std::string text = server.handler(request.kind(), request.number(), request.data());
+  server.answering = nullptr;
+  if (client.ticket != 0) return true;
+  SendAnswer(client, text);
+  return false;
+}
+
 // False once the connection is done with, answered or not.
 bool ReadRequest(Client& client) {
   for (;;) {
-    const size_t wanted = client.headerRead ? client.length : kHeaderBytes;
-    if (client.received.size() == wanted) {
-      if (client.headerRead) {
-        Answer(client);
-        return false;
-      }
-      client.kind = ReadNumber(client.received, 0);
-      client.number = ReadNumber(client.received, 4);
-      client.length = ReadNumber(client.received, 8);
-      if (client.length > kMaxRequestBytes) return false;
-      client.headerRead = true;
-      client.received.clear();
-      client.received.reserve(client.length);
-      continue;
+    // A client waiting for a deferred answer has nothing more to say.
+    if (client.ticket != 0) return true;
+    switch (client.request.state()) {
+      case RequestReader::State::Complete: return Answer(client);
+      case RequestReader::State::TooLarge: return false;
+      case RequestReader::State::Incomplete: break;
     }
     char buffer[4096];
-    const size_t chunk = std::min(sizeof buffer, wanted - client.received.size());
-    const ssize_t n = recv(client.fd, buffer, chunk, MSG_DONTWAIT);
+    const ssize_t n = recv(client.fd, buffer, std::min(sizeof buffer, client.request.Wanted()), MSG_DONTWAIT);
     if (n > 0) {
-      client.received.append(buffer, static_cast<size_t>(n));
+      client.request.Feed(std::string_view(buffer, static_cast<size_t>(n)));
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
@@ -132,12 +133,44 @@ bool ReadRequest(Client& client) {
   }
 }
 
+gboolean OnClientDeadline(gpointer data);
+
+GSource* Attach(GSource* source, GSourceFunc callback, gpointer data) {
+  g_source_set_callback(source, callback, data, nullptr);
+  g_source_attach(source, server.context);
+  return source;
+}
+
+// The deadline from the connection's start: the short one while nothing came, else the full one.
+void ArmDeadline(Client& client) {
+  DestroySource(client.deadline);
+  const gint64 limit = client.Silent() ? kSilentClientDeadlineUs : kClientDeadlineUs;
+  const gint64 leftMs = std::max<gint64>(0, (client.acceptedUs + limit - g_get_monotonic_time()) / 1000);
+  client.deadline = Attach(g_timeout_source_new(static_cast<guint>(leftMs)), OnClientDeadline,
+                           GINT_TO_POINTER(client.fd));
+}
+
+// False once the connection is done with; the deadline follows the client's first bytes, and a
+// deferred answer stops the reading.
+bool Serve(Client& client) {
+  const bool wasSilent = client.Silent();
+  if (!ReadRequest(client)) return false;
+  if (client.ticket != 0) {
+    DestroySource(client.readable);
+    DestroySource(client.deadline);
+    client.deadline = Attach(g_timeout_source_new(kDeferredAnswerDeadlineMs), OnClientDeadline,
+                             GINT_TO_POINTER(client.fd));
+  } else if (wasSilent && !client.Silent()) {
+    ArmDeadline(client);
+  }
+  return true;
+}
+
 gboolean OnClientReadable(gint fd, GIOCondition, gpointer) {
   const auto client = Find(fd);
   if (client == server.clients.end()) return G_SOURCE_REMOVE;
-  if (ReadRequest(*client)) return G_SOURCE_CONTINUE;
-  Close(client);
-  return G_SOURCE_CONTINUE;  // the source is destroyed already
+  if (!Serve(*client)) Close(client);
+  return G_SOURCE_CONTINUE;  // a closed client's source is destroyed already
 }
 
 gboolean OnClientDeadline(gpointer data) {
@@ -152,10 +185,13 @@ bool SameUser(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
-GSource* Attach(GSource* source, GSourceFunc callback, gpointer data) {
-  g_source_set_callback(source, callback, data, nullptr);
-  g_source_attach(source, server.context);
-  return source;
+// Room for one more: the oldest connection that has sent nothing goes, else the oldest of all
+// (the nearest to its deadline anyway). False when there is nobody to drop.
+bool DropOldest() {
+  if (server.clients.empty()) return false;
+  auto victim = std::find_if(server.clients.begin(), server.clients.end(), [](const Client& c) { return c.Silent(); });
+  Close(victim != server.clients.end() ? victim : server.clients.begin());
+  return true;
 }
 
 gboolean OnAcceptable(gint, GIOCondition, gpointer) {
@@ -163,16 +199,26 @@ gboolean OnAcceptable(gint, GIOCondition, gpointer) {
     const int fd = accept4(server.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
+      // Out of descriptors: the oldest silent connection makes room, or the new one waits.
+      if ((errno == EMFILE || errno == ENFILE) && DropOldest()) continue;
       return G_SOURCE_CONTINUE;
     }
-    if (!SameUser(fd) || server.clients.size() >= kMaxClients) {
+    if (!SameUser(fd)) {
       close(fd);
       continue;
     }
+    if (server.clients.size() >= kMaxClients) DropOldest();
     Client& client = server.clients.emplace_back();
     client.fd = fd;
+    client.acceptedUs = g_get_monotonic_time();
+    // Most clients have sent their request by the time they are taken.
+    if (!Serve(client)) {
+      Close(std::prev(server.clients.end()));
+      continue;
+    }
+    if (client.ticket != 0) continue;
     client.readable = Attach(g_unix_fd_source_new(fd, G_IO_IN), G_SOURCE_FUNC(OnClientReadable), nullptr);
-    client.deadline = Attach(g_timeout_source_new(kClientDeadlineMs), OnClientDeadline, GINT_TO_POINTER(fd));
+    if (client.deadline == nullptr) ArmDeadline(client);
   }
 }
 
@@ -259,6 +305,24 @@ void StartRequestSocket(RequestHandler handler) {
   server.handler = handler;
   server.context = g_main_context_ref_thread_default();
   server.acceptable = Attach(g_unix_fd_source_new(fd, G_IO_IN), G_SOURCE_FUNC(OnAcceptable), nullptr);
+}
+
+bool RequestAnswerMayWait() { return server.answering != nullptr; }
+
+uint64_t DeferRequestAnswer() {
+  if (server.answering == nullptr) return 0;
+  if (server.answering->ticket == 0) server.answering->ticket = ++server.lastTicket;
+  return server.answering->ticket;
+}
+
+void AnswerDeferredRequest(uint64_t ticket, std::string_view text) {
+  if (ticket == 0) return;
+  for (auto client = server.clients.begin(); client != server.clients.end(); ++client) {
+    if (client->ticket != ticket) continue;
+    SendAnswer(*client, text);
+    Close(client);
+    return;
+  }
 }
 
 void StopRequestSocket() {

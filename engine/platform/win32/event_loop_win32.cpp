@@ -41,11 +41,11 @@ bool AttachEventLoop(MessageHandler handler) {
   return CreateMainWindow() != nullptr;
 }
 
-void PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
+bool PostToMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
   const HWND main = WindowHandle(EngineWindow::Main);
-  if (main == nullptr || message < kFirstEngineMessage || message > kLastEngineMessage) return;
+  if (main == nullptr || message < kFirstEngineMessage || message > kLastEngineMessage) return false;
   // The queue keeps posting order; the receiver owns a heap object in lParam.
-  PostMessageW(main, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+  return PostMessageW(main, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) != 0;
 }
 
 unsigned StartTimer(int periodMs, TimerCallback callback) {

@@ -178,6 +178,11 @@ void StopRequestSocket() {
   SetEvent(server.stop);
 }
 
+// Every answer is given while the request's sender waits for it.
+bool RequestAnswerMayWait() { return false; }
+uint64_t DeferRequestAnswer() { return 0; }
+void AnswerDeferredRequest(uint64_t, std::string_view) {}
+
 bool HandleRequestMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   const RequestHandler handler = W().requestHandler;
   if (message == kAnswerRequestMessage) {

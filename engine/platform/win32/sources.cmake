@@ -2,6 +2,7 @@
 add_library(virelo-platform OBJECT
   platform/win32/desktop_snapshot_win32.cpp
   platform/win32/desktop_windows_win32.cpp
+  platform/win32/detached_thread_win32.cpp
   platform/win32/dynamic_library_win32.cpp
   platform/win32/event_loop_win32.cpp
   platform/win32/file_system_win32.cpp
@@ -12,6 +13,8 @@ add_library(virelo-platform OBJECT
   platform/win32/hotkey_win32.cpp
   platform/win32/image_file_wic.cpp
   platform/win32/keyboard_layout_win32.cpp
+  platform/win32/memory_win32.cpp
+  platform/win32/old_files_win32.cpp
   platform/win32/pointer_hold_win32.cpp
   platform/win32/pointer_watch_win32.cpp
   platform/win32/program_arguments_win32.cpp

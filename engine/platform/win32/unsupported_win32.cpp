@@ -10,10 +10,12 @@ namespace virelo {
 std::unique_ptr<Microphone> OpenDefaultMicrophone(const std::atomic<bool>&) { return nullptr; }
 
 bool HelperProcess::Start(const std::u16string&) { return false; }
-HelperProcess::Transfer HelperProcess::Send(std::string_view, std::string_view, const std::atomic<bool>&) {
+HelperProcess::Transfer HelperProcess::Send(std::string_view, std::string_view, const std::atomic<bool>&, Deadline) {
   return Transfer::Gone;
 }
-HelperProcess::Transfer HelperProcess::Receive(char*, size_t, const std::atomic<bool>&) { return Transfer::Gone; }
+HelperProcess::Transfer HelperProcess::Receive(char*, size_t, const std::atomic<bool>&, Deadline) {
+  return Transfer::Gone;
+}
 long HelperProcess::ReceiveSome(char*, size_t, int) { return -1; }
 void HelperProcess::End(int) {}
 
