@@ -27,6 +27,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb locales libx11-dev libxi-dev libxtst-dev x11-xserver-utils openbox
   # tests: a compositing manager, to see the overlays with and without one
   xcompmgr
+  # benchmarks: keynav, the grid the screen grid is measured against
+  keynav
   # tests: Xorg with its test input driver (whose protocol header comes with the server's dev
   # package), for pointers with absolute axes; a tool that moves the pointer as pointer tools do
   xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-dev xdotool

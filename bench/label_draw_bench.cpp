@@ -1,9 +1,13 @@
 // DrawElementLabels for 99 labels on a full-HD area under a private Xvfb: rendering, pushing to
-// the overlay window, and both, as a new scan result shows them. Each run reports its median.
+// the overlay window, and both, as a new scan result shows them. Each run reports its median; a
+// summary gives drawn and pushed / pushed alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -36,8 +40,10 @@ struct Setup {
   virelo::test::ScopedDisplay display{xvfb};
 };
 
+std::map<std::string, double> medians;
+
 template <typename Frame>
-void Measure(benchmark::State& state, Frame frame) {
+void Measure(benchmark::State& state, const std::string& name, Frame frame) {
   static Setup setup;
   std::vector<double> millis;
   for (auto _ : state) {
@@ -45,7 +51,7 @@ void Measure(benchmark::State& state, Frame frame) {
     frame();
     millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  state.counters["median_ms"] = virelo::bench::Median(millis);
+  state.counters["median_ms"] = medians[name] = virelo::bench::Median(millis);
 }
 
 const int kWidth = kArea.right - kArea.left, kHeight = kArea.bottom - kArea.top;
@@ -63,12 +69,28 @@ void DrawAndPush() {
   virelo::AcquireWindowPixels(virelo::EngineWindow::Overlay, kWidth, kHeight);
 }
 
-void BM_RenderLabels(benchmark::State& state) { Measure(state, RenderOnly); }
-void BM_DrawElementLabels(benchmark::State& state) { Measure(state, DrawAndPush); }
+// The floor: a picture already drawn, pushed to the shown overlay, and the server done reading it.
+void PushOnly() {
+  virelo::AcquireWindowPixels(virelo::EngineWindow::Overlay, kWidth, kHeight);
+  virelo::PresentWindowPixels(virelo::EngineWindow::Overlay);
+  virelo::AcquireWindowPixels(virelo::EngineWindow::Overlay, kWidth, kHeight);
+}
+
+void BM_RenderLabels(benchmark::State& state) { Measure(state, "render", RenderOnly); }
+void BM_PushOnly(benchmark::State& state) { Measure(state, "push", PushOnly); }
+void BM_DrawElementLabels(benchmark::State& state) { Measure(state, "total", DrawAndPush); }
 
 BENCHMARK(BM_RenderLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawElementLabels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!virelo::bench::RunBenchmarks(argc, argv)) return 1;
+  if (medians.contains("total") && medians.contains("push")) {
+    std::printf("99 labels, full HD: median render %.2f ms, push alone %.2f ms, drawn and pushed %.2f ms, ratio %.2f\n",
+                medians["render"], medians["push"], medians["total"], medians["total"] / medians["push"]);
+  }
+  return 0;
+}

@@ -2,14 +2,18 @@
 // nothing, a tick whose motion moves the highlight and so redraws, the latency from a
 // physical mouse motion to the redrawn frame (the motion waits for the next tick, 7.5 ms on
 // average, then the frame is drawn), and the period of the tick while the mouse moves all the
-// time, so that every tick redraws; and how often the engine's thread wakes while the wheel is
-// shown, still, without gaze.
+// time, so that every tick redraws; how often the engine's thread wakes while the wheel is
+// shown, still, without gaze; and the period while the wheels are paged every tenth tick, twelve
+// wheels of their own names and colours, so that a page is drawn from scratch when it first shows;
+// besides the periods it reports the work of each tick (a period with no motion in it, when the
+// hand's thread was not scheduled, is twice as long without any tick taking long).
 #include <benchmark/benchmark.h>
 #include <glib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +146,76 @@ void BM_WakeupsOfAStillWheel(benchmark::State& state) {
   state.counters["wakeups_per_s"] = wakeups / 2.0;
 }
 BENCHMARK(BM_WakeupsOfAStillWheel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TickPeriodUnderMotionWhilePaging(benchmark::State& state) {
+  Setup& setup = Shared();
+  std::string wheels;
+  for (int w = 0; w < 12; ++w) {
+    std::string actions;
+    for (int i = 0; i < 24; ++i) {
+      char color[8];
+      std::snprintf(color, sizeof color, "#%02X%02X%02X", 40 + w * 17, 200 - i * 7, 90 + w * 11);
+      actions += (i ? "," : "") + std::string("{\"name\":\"Strona ") + std::to_string(w) + " funkcja " +
+                 std::to_string(i) + "\",\"color\":\"" + color + "\",\"key\":\"a\"}";
+    }
+    wheels += (w ? "," : "") + std::string("{\"name\":\"Koło ") + std::to_string(w) + "\",\"actions\":[" + actions + "]}";
+  }
+  const std::string file = setup.folder.path() + "/pages.json";
+  virelo::test::WriteFile(file, "{\"wheels\":[" + wheels + "]}");
+  OverlayActivateWheelFile(virelo::FromUtf8(file).c_str());
+  if (!OverlayIsWheelVisible()) OverlayToggleWheel();
+  const virelo::WheelView& view = virelo::Engine().wheelView;
+  std::atomic<bool> moving{true};
+  std::thread hand([&] {
+    for (int step = 0; moving; ++step) {
+      setup.mouse.Move(step / 40 % 2 == 0 ? 3 : -3, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  // The loop is asked without waiting, so the iteration that ran the tick took what the tick's
+  // work took (a page turn is part of the tick after it).
+  double work = 0;
+  auto waitForTick = [&] {
+    const uint64_t before = view.lastMouseMoveTick;
+    for (;;) {
+      const auto start = std::chrono::steady_clock::now();
+      g_main_context_iteration(nullptr, FALSE);
+      const auto end = std::chrono::steady_clock::now();
+      work += std::chrono::duration<double>(end - start).count();
+      if (view.lastMouseMoveTick != before) return end;
+      work = 0;
+    }
+  };
+  auto previous = waitForTick();
+  std::vector<double> periods, works, pageWorks;
+  int ticks = 0;
+  for (auto _ : state) {
+    work = 0;
+    if (++ticks % 10 == 0) {
+      const auto start = std::chrono::steady_clock::now();
+      virelo::PageWheel(1);
+      work = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const auto tick = waitForTick();
+    const double period = std::chrono::duration<double>(tick - previous).count();
+    periods.push_back(period);
+    works.push_back(work);
+    if (ticks % 10 == 0) pageWorks.push_back(work);
+    state.SetIterationTime(period);
+    previous = tick;
+  }
+  moving = false;
+  hand.join();
+  std::sort(periods.begin(), periods.end());
+  std::sort(works.begin(), works.end());
+  state.counters["median_ms"] = periods[periods.size() / 2] * 1000;
+  state.counters["longest_ms"] = periods.back() * 1000;
+  state.counters["longest_tick_work_ms"] = works.back() * 1000;
+  state.counters["median_tick_work_ms"] = works[works.size() / 2] * 1000;
+  std::sort(pageWorks.begin(), pageWorks.end());
+  state.counters["median_page_turn_ms"] = pageWorks[pageWorks.size() / 2] * 1000;
+}
+BENCHMARK(BM_TickPeriodUnderMotionWhilePaging)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 
 }  // namespace
 

@@ -26,7 +26,9 @@
 
 namespace virelo {
 
-MainWindow::MainWindow(UpdateChecker& updates, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(UpdateChecker& updates, QWidget* parent) : MainWindow(updates, Pages::AtOnce, parent) {}
+
+MainWindow::MainWindow(UpdateChecker& updates, Pages pages, QWidget* parent) : QMainWindow(parent), updates_(updates) {
   setWindowTitle(kProductName);
   resize(860, 560);
 
@@ -52,18 +54,13 @@ MainWindow::MainWindow(UpdateChecker& updates, QWidget* parent) : QMainWindow(pa
 
   stack_ = new QStackedWidget;
   stack_->addWidget(start.page);
-  editorPage_ = new WheelEditorPage;
-  stack_->addWidget(editorPage_);
-  stack_->addWidget(new VoicePage([this](const QString& path) { openInEditor(path); }));
-  stack_->addWidget(new GazePage);
-  stack_->addWidget(makeSettingsPage(
-      updates,
-      [this] {
-        preview_->update();
-        editorPage_->repaintPreview();
-      },
-      [this] { quitProgram(); }));
-  connect(sidebar_, &QListWidget::currentRowChanged, stack_, &QStackedWidget::setCurrentIndex);
+  // Until the other pages are built, empty ones keep their places.
+  for (int row = 1; row < sidebar_->count(); ++row) stack_->addWidget(new QWidget);
+  connect(sidebar_, &QListWidget::currentRowChanged, stack_, [this](int row) {
+    buildRemainingPages();
+    stack_->setCurrentIndex(row);
+  });
+  if (pages == Pages::AtOnce) buildRemainingPages();
 
   layout->addWidget(sidebar_, 0);
   layout->addWidget(stack_, 1);
@@ -76,7 +73,29 @@ MainWindow::MainWindow(UpdateChecker& updates, QWidget* parent) : QMainWindow(pa
   refreshWhileShown(this, 1500, [this] { refreshStatus(); });
 }
 
+void MainWindow::buildRemainingPages() {
+  if (editorPage_ != nullptr) return;
+  editorPage_ = new WheelEditorPage;
+  const QList<QWidget*> pages{
+      editorPage_, new VoicePage([this](const QString& path) { openInEditor(path); }), new GazePage,
+      makeSettingsPage(
+          updates_,
+          [this] {
+            preview_->update();
+            editorPage_->repaintPreview();
+          },
+          [this] { quitProgram(); })};
+  for (int i = 0; i < pages.size(); ++i) {
+    QWidget* empty = stack_->widget(i + 1);
+    stack_->removeWidget(empty);
+    delete empty;
+    stack_->insertWidget(i + 1, pages[i]);
+  }
+  stack_->setCurrentIndex(sidebar_->currentRow());
+}
+
 void MainWindow::openInEditor(const QString& path) {
+  buildRemainingPages();
   editorPage_->loadFile(path);
   sidebar_->setCurrentRow(1);
 }
@@ -84,6 +103,7 @@ void MainWindow::openInEditor(const QString& path) {
 void MainWindow::comeForward(const QString& wheelsFile) {
   showWindowAgain(this);
   if (wheelsFile.isEmpty()) return;
+  buildRemainingPages();
   // The file open already, with changes of its own: those are what the person works on.
   if (editorPage_->hasUnsavedChanges() && editorPage_->document().path == wheelsFile) {
     sidebar_->setCurrentRow(1);
@@ -94,6 +114,8 @@ void MainWindow::comeForward(const QString& wheelsFile) {
 }
 
 bool MainWindow::mayQuit() {
+  // Without the editor there is nothing unsaved.
+  if (editorPage_ == nullptr) return true;
   if (editorPage_->hasUnsavedChanges()) {
     showWindowAgain(this);
     sidebar_->setCurrentRow(1);

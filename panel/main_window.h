@@ -22,7 +22,14 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
+  // When the pages besides the Start page are built: with the window, or by buildRemainingPages,
+  // so that the window can show its first frame before them.
+  enum class Pages { AtOnce, Later };
   explicit MainWindow(UpdateChecker& updates, QWidget* parent = nullptr);
+  MainWindow(UpdateChecker& updates, Pages pages, QWidget* parent = nullptr);
+
+  // Builds the pages left for later, once; also done by anything that needs one of them.
+  void buildRemainingPages();
 
   // Loads a wheels file into the editor page and brings that page to the front.
   void openInEditor(const QString& path);
@@ -42,6 +49,7 @@ class MainWindow : public QMainWindow {
   // chooses to save them, to drop them or to go on; without any, the person confirms the end.
   bool mayQuit();
 
+  UpdateChecker& updates_;
   QListWidget* sidebar_ = nullptr;
   QStackedWidget* stack_ = nullptr;
   WheelPreview* preview_ = nullptr;

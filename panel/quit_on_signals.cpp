@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <cerrno>
 
@@ -30,6 +32,12 @@ QuitOnSignals::QuitOnSignals() {
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     char bytes[16];
     while (read(fds_[0], bytes, sizeof bytes) > 0) {
+    }
+    // Before the event loop runs (the window's first frame is being waited for) a quit would be
+    // lost; it is then asked for once the loop runs.
+    if (QThread::currentThread()->loopLevel() == 0) {
+      QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+      return;
     }
     QCoreApplication::quit();
   });

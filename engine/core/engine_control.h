@@ -11,6 +11,9 @@ inline constexpr int kGazeStopWaitMs = 1500;
 inline constexpr int kVoiceStopWaitMs = 2000;
 
 bool EngineInit();
+// A warm-up still to come after the start is left out (the wheel shown has drawn itself, and the
+// first grid is drawn when it is asked for), so that a still wheel keeps the engine asleep.
+void LeaveOutWarmUp();
 // Reads the program folder's three files into the engine state; the current wheel becomes 0.
 void LoadConfiguration();
 void StartGazeThread();

@@ -22,6 +22,7 @@
 #include "engine/platform/memory.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
+#include "engine/pointing/screen_grid.h"
 #include "engine/voice/phrase_limit.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/voice/voice_paths.h"
@@ -40,7 +41,25 @@ void EndWithTheDisplay() {
   std::exit(1);
 }
 
+// Fonts, text layouts, the wheel's pieces and the first grid are made in advance, once whoever
+// started the engine has had time to show its own window: the first wheel or grid then shows at
+// once, and the start itself waits for none of it.
+constexpr int kWarmUpDelayMs = 300;
+
+unsigned warmUpTimer = 0;
+
+void WarmUp() {
+  warmUpTimer = 0;
+  if (!Engine().wheelView.visible) WarmWheelDrawing();
+  PrepareGrid();
+}
+
 }  // namespace
+
+void LeaveOutWarmUp() {
+  StopTimer(warmUpTimer);
+  warmUpTimer = 0;
+}
 
 void LoadConfiguration() {
   EngineState& state = Engine();
@@ -110,7 +129,7 @@ bool EngineInit() {
   OnEngineDisplayLost(EndWithTheDisplay);
 
   FollowToggleKey();
-  WarmWheelDrawing();
+  warmUpTimer = RunOnceAfter(kWarmUpDelayMs, WarmUp);
 
   if (state.settings.gazeEnabled) {
     StartGazeThread();

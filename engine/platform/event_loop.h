@@ -16,6 +16,9 @@ using TimerCallback = void (*)();
 // A repeating timer on the attached loop; 0 when the loop is not attached.
 unsigned StartTimer(int periodMs, TimerCallback callback);
 void StopTimer(unsigned timer);
+// Calls callback once, delayMs after now, on the attached loop, unless StopTimer stops it first;
+// 0 and nothing when the loop is not attached.
+unsigned RunOnceAfter(int delayMs, TimerCallback callback);
 // A paused timer wakes the loop no more; resumed, it keeps to its schedule as if it had never
 // paused: the next tick comes at the first point of the schedule still ahead.
 void PauseTimer(unsigned timer);

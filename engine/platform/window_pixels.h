@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/platform/windows.h"
 
@@ -24,6 +25,16 @@ WindowPixels AcquireWindowPixels(EngineWindow window, int width, int height);
 // coming and going: the wheel's picture composed over black without its nearly transparent pixels,
 // so that each alpha level stays a shade of its own; the others' pixels of alpha at least one half
 // at their straight colour.
-void PresentWindowPixels(EngineWindow window);
+// The overlay window's pictures stay with the display server, which shows them again itself when
+// the window is mapped or uncovered; one presented with a keepAs name stays there after the next
+// one is presented, for PresentKeptWindowPixels.
+void PresentWindowPixels(EngineWindow window, std::string_view keepAs = {});
+// Keeps the acquired picture under key as if it had been presented, without showing it.
+void KeepWindowPixels(EngineWindow window, std::string_view key);
+// Whether a picture of width x height is kept under key.
+bool KeepsWindowPixels(EngineWindow window, std::string_view key, int width, int height);
+// Presents the picture kept under key when it is width x height, without drawing or sending it
+// again; false when no such picture is kept (there is a limit to what is kept).
+bool PresentKeptWindowPixels(EngineWindow window, std::string_view key, int width, int height);
 
 }  // namespace virelo

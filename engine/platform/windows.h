@@ -18,6 +18,10 @@ void CreateEngineWindows();
 void MoveEngineWindow(EngineWindow window, int x, int y, int width, int height);
 void ShowEngineWindow(EngineWindow window);
 void HideEngineWindow(EngineWindow window);
+// Changes to the engine's windows made between these two calls reach the screen together: nothing
+// sees a window moved but not yet given its new picture.
+void BeginWindowChanges();
+void EndWindowChanges();
 // Called for a left press that reaches the engine window itself.
 void OnEngineWindowLeftPress(void (*handler)(EngineWindow window));
 

@@ -29,11 +29,30 @@ void RenderGrid(Canvas& canvas, int width, int height, int level, uint32_t segme
   }
 }
 
+namespace {
+
+// A grid's picture depends on its size, its cells per side and the colour alone.
+std::string GridKey(int level, uint32_t segmentColor) {
+  return "grid " + std::to_string(GridCellsPerSide(level)) + " " + std::to_string(segmentColor);
+}
+
+}  // namespace
+
 void DrawGrid() {
-  ShowOverlayPicture(Engine().gridRect, [](Canvas& canvas, int width, int height) {
-    const EngineState& engine = Engine();
-    RenderGrid(canvas, width, height, engine.gridLevel, engine.settings.segmentColor);
-  });
+  const EngineState& engine = Engine();
+  ShowOverlayPicture(engine.gridRect, GridKey(engine.gridLevel, engine.settings.segmentColor),
+                     [](Canvas& canvas, int width, int height) {
+                       const EngineState& engine = Engine();
+                       RenderGrid(canvas, width, height, engine.gridLevel, engine.settings.segmentColor);
+                     });
+}
+
+void PrepareGrid() {
+  const uint32_t color = Engine().settings.segmentColor;
+  PrepareOverlayPicture(MonitorRectAt(PointerPosition().value_or(ScreenPoint{})), GridKey(1, color),
+                        [](Canvas& canvas, int width, int height) {
+                          RenderGrid(canvas, width, height, 1, Engine().settings.segmentColor);
+                        });
 }
 
 void ShowGrid() {

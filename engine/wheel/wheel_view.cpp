@@ -1,5 +1,6 @@
 #include "engine/wheel/wheel_view.h"
 
+#include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/messages.h"
 #include "engine/core/tick_count.h"
@@ -59,6 +60,7 @@ void OnWheelTimer() {
 }  // namespace
 
 void ShowWheel() {
+  LeaveOutWarmUp();
   EngineState& state = Engine();
   WheelView& view = state.wheelView;
   const DesktopSnapshot desktop = ReadDesktop();

@@ -403,5 +403,34 @@ TEST_F(DesktopWithoutSharedMemoryTest, TheWheelIsStillCutToItsOpaquePixels) {
   ExpectOnWheel(kInTheHole, kBackdrop, "the centre hole");
 }
 
+// The grid's picture is kept between shows; one kept from a desktop without a compositing manager
+// shows blended once one runs, and cut again once it is gone.
+TEST_F(DesktopTest, AKeptGridFollowsACompositorThatComesAndGoes) {
+  StartEngine();
+  const auto showGrid = [&] {
+    HubHandleMessage(WM_OVERLAY_COMMAND, CmdShowGrid, 0);
+    ASSERT_TRUE(test::PumpUntil([&] { return client_.WindowsOfClass("RadialOverlayGrid").at(0).mapped; }));
+  };
+  const auto hideGrid = [&] {
+    HubHandleMessage(WM_OVERLAY_COMMAND, CmdHideGrid, 0);
+    ASSERT_TRUE(test::PumpUntil([&] { return !client_.WindowsOfClass("RadialOverlayGrid").at(0).mapped; }));
+  };
+  const Layer fill{kSegmentColour, 28};
+  showGrid();
+  ExpectShown(100, 60, Cut(Stack({fill}), kBackdrop), "inside cell 1 without a compositor");
+  hideGrid();
+
+  auto compositor = std::make_unique<test::CompositingManager>(xvfb_.display());
+  showGrid();
+  ExpectShown(100, 60, Blended(Stack({fill}), kBackdrop), "inside cell 1 with a compositor");
+  ExpectShown(480, 60, Blended(Stack({{kWhite, 190}, fill, {kWhite, 190}}), kBackdrop), "the outline", 3);
+  hideGrid();
+
+  compositor->Stop();
+  showGrid();
+  ExpectShown(100, 60, kBackdrop, "inside cell 1 once the compositor left");
+  ExpectShown(480, 60, Cut(Stack({{kWhite, 190}, fill, {kWhite, 190}}), kBackdrop), "the outline once it left", 3);
+}
+
 }  // namespace
 }  // namespace virelo

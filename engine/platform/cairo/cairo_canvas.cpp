@@ -1,5 +1,6 @@
 #include "engine/platform/cairo/cairo_canvas.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "engine/platform/cairo/cairo_groups.h"
@@ -11,7 +12,17 @@ namespace {
 
 double Radians(float degrees) { return degrees * std::numbers::pi / 180.0; }
 
+// Anti-aliasing reaches one pixel past a shape's edge.
+constexpr double kEdge = 1;
+
 }  // namespace
+
+void InkBounds::Add(double x1, double y1, double x2, double y2) {
+  left = std::min(left, x1 - kEdge);
+  top = std::min(top, y1 - kEdge);
+  right = std::max(right, x2 + kEdge);
+  bottom = std::max(bottom, y2 + kEdge);
+}
 
 CairoCanvas::CairoCanvas(cairo_surface_t* target, int width, int height)
     : cr_(cairo_create(target)), width_(width), height_(height) {}
@@ -22,6 +33,8 @@ CairoCanvas::~CairoCanvas() {
 }
 
 void CairoCanvas::Clear() {
+  if (ink_ != nullptr) ink_->Add(0, 0, width_, height_);
+  if (measureOnly_) return;
   cairo_save(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
   cairo_paint(cr_);
@@ -81,6 +94,8 @@ void CairoCanvas::DrawImage(const Image& image, const RectF& box, float alpha) {
       image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
     return;
   }
+  AddBox(box);
+  if (measureOnly_) return;
   cairo_surface_t* source = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32, image.width,
       image.height, image.width * 4);
@@ -100,6 +115,9 @@ void CairoCanvas::DrawImage(const Image& image, const RectF& box, float alpha) {
 }
 
 void CairoCanvas::DrawText(std::u16string_view text, const Font& font, const RectF& box, Argb color) {
+  // Text stays inside its box.
+  AddBox(box);
+  if (measureOnly_) return;
   SetColor(color);
   ShowBoxedText(cr_, text, font, box);
 }
@@ -107,6 +125,11 @@ void CairoCanvas::DrawText(std::u16string_view text, const Font& font, const Rec
 void CairoCanvas::DrawGroup(std::string_view key, const std::function<void(Canvas&)>& draw) {
   const GroupPicture& picture = PictureOfGroup(key, width_, height_, draw);
   if (picture.surface == nullptr) return;
+  if (ink_ != nullptr) {
+    ink_->Add(picture.x, picture.y, picture.x + cairo_image_surface_get_width(picture.surface),
+              picture.y + cairo_image_surface_get_height(picture.surface));
+  }
+  if (measureOnly_) return;
   cairo_save(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
   cairo_set_source_surface(cr_, picture.surface, picture.x, picture.y);
@@ -119,12 +142,36 @@ void CairoCanvas::SetColor(Argb color) {
                         (color >> 24) / 255.0);
 }
 
+void CairoCanvas::AddBox(const RectF& box) {
+  if (ink_ != nullptr) ink_->Add(box.x, box.y, box.x + box.width, box.y + box.height);
+}
+
 void CairoCanvas::Fill(Argb color) {
+  if (ink_ != nullptr) {
+    double x1, y1, x2, y2;
+    cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
+    ink_->Add(x1, y1, x2, y2);
+  }
+  if (measureOnly_) {
+    cairo_new_path(cr_);
+    return;
+  }
   SetColor(color);
   cairo_fill(cr_);
 }
 
 void CairoCanvas::Stroke(Argb color, float penWidth) {
+  if (ink_ != nullptr) {
+    // A mitred corner reaches out at most the miter limit times half the pen.
+    const double reach = penWidth / 2.0 * std::max(1.0, cairo_get_miter_limit(cr_));
+    double x1, y1, x2, y2;
+    cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
+    ink_->Add(x1 - reach, y1 - reach, x2 + reach, y2 + reach);
+  }
+  if (measureOnly_) {
+    cairo_new_path(cr_);
+    return;
+  }
   SetColor(color);
   cairo_set_line_width(cr_, penWidth);
   cairo_stroke(cr_);

@@ -6,6 +6,12 @@
 
 namespace virelo {
 
+// A rectangle around every pixel a canvas has drawn on (device pixels; empty when left > right).
+struct InkBounds {
+  double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;
+  void Add(double x1, double y1, double x2, double y2);
+};
+
 class CairoCanvas final : public Canvas {
  public:
   // Draws on target, an image or a recording surface of width x height, which it keeps alive.
@@ -28,8 +34,15 @@ class CairoCanvas final : public Canvas {
   void DrawImage(const Image& image, const RectF& box, float alpha) override;
   void DrawText(std::u16string_view text, const Font& font, const RectF& box, Argb color) override;
   void DrawGroup(std::string_view key, const std::function<void(Canvas&)>& draw) override;
+  // From now on every drawing call widens bounds (a little more than it draws, never less); with
+  // measureOnly nothing is drawn at all.
+  void TrackInk(InkBounds* bounds, bool measureOnly) {
+    ink_ = bounds;
+    measureOnly_ = measureOnly;
+  }
 
  private:
+  void AddBox(const RectF& box);
   void SetColor(Argb color);
   void Fill(Argb color);
   void Stroke(Argb color, float penWidth);
@@ -39,6 +52,8 @@ class CairoCanvas final : public Canvas {
   cairo_t* cr_;
   int width_;
   int height_;
+  InkBounds* ink_ = nullptr;
+  bool measureOnly_ = false;
 };
 
 }  // namespace virelo

@@ -39,31 +39,32 @@ Store& Kept() {
   return store;
 }
 
+// The group is measured first (its drawing calls say where they would draw, drawing nothing),
+// then drawn once straight into a picture of that part of the canvas, moved by whole pixels: the
+// very pixels drawing it onto the canvas itself would give.
 KeptPicture Draw(int width, int height, const std::function<void(Canvas&)>& draw) {
-  const cairo_rectangle_t bounds{0, 0, static_cast<double>(width), static_cast<double>(height)};
-  cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &bounds);
+  InkBounds ink;
   {
-    CairoCanvas canvas(recording, width, height);
+    static cairo_surface_t* const nowhere = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    CairoCanvas measure(nowhere, width, height);
+    measure.TrackInk(&ink, true);
+    draw(measure);
+  }
+  const int left = std::max(0, static_cast<int>(std::floor(ink.left)));
+  const int top = std::max(0, static_cast<int>(std::floor(ink.top)));
+  const int right = std::min(width, static_cast<int>(std::ceil(ink.right)));
+  const int bottom = std::min(height, static_cast<int>(std::ceil(ink.bottom)));
+  KeptPicture kept;
+  if (right <= left || bottom <= top) return kept;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+  cairo_surface_set_device_offset(image, -left, -top);
+  {
+    CairoCanvas canvas(image, width, height);
     draw(canvas);
   }
-  double x = 0, y = 0, w = 0, h = 0;
-  cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
-  const int left = std::max(0, static_cast<int>(std::floor(x)));
-  const int top = std::max(0, static_cast<int>(std::floor(y)));
-  const int right = std::min(width, static_cast<int>(std::ceil(x + w)));
-  const int bottom = std::min(height, static_cast<int>(std::ceil(y + h)));
-  KeptPicture kept;
-  if (right > left && bottom > top) {
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
-    cairo_t* cr = cairo_create(image);
-    cairo_set_source_surface(cr, recording, -left, -top);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(image);
-    kept.picture = {image, left, top};
-    kept.bytes = static_cast<size_t>(cairo_image_surface_get_stride(image)) * static_cast<size_t>(bottom - top);
-  }
-  cairo_surface_destroy(recording);
+  cairo_surface_set_device_offset(image, 0, 0);
+  kept.picture = {image, left, top};
+  kept.bytes = static_cast<size_t>(cairo_image_surface_get_stride(image)) * static_cast<size_t>(bottom - top);
   return kept;
 }
 

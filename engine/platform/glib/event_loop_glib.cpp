@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 
@@ -100,6 +101,22 @@ unsigned StartTimer(int periodMs, TimerCallback callback) {
   timer->nextUs = g_get_monotonic_time() + timer->periodUs;
   timer->callback = callback;
   g_source_set_ready_time(source, timer->nextUs);
+  const unsigned id = g_source_attach(source, context);
+  g_source_unref(source);
+  return id;
+}
+
+unsigned RunOnceAfter(int delayMs, TimerCallback callback) {
+  GMainContext* context = X().loop.context;
+  if (context == nullptr) return 0;
+  GSource* source = g_timeout_source_new(static_cast<guint>(std::max(0, delayMs)));
+  g_source_set_callback(
+      source,
+      [](gpointer data) {
+        reinterpret_cast<TimerCallback>(data)();
+        return G_SOURCE_REMOVE;
+      },
+      reinterpret_cast<gpointer>(callback), nullptr);
   const unsigned id = g_source_attach(source, context);
   g_source_unref(source);
   return id;

@@ -19,6 +19,15 @@ void CALLBACK DeliverTimer(HWND, UINT, UINT_PTR id, DWORD) {
   if (found != W().timers.end()) found->second();
 }
 
+void CALLBACK DeliverOnce(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  const auto found = W().onceTimers.find(id);
+  if (found == W().onceTimers.end()) return;
+  const TimerCallback callback = found->second;
+  W().onceTimers.erase(found);
+  callback();
+}
+
 }  // namespace
 
 Win32Context& W() {
@@ -49,10 +58,20 @@ unsigned StartTimer(int periodMs, TimerCallback callback) {
   return static_cast<unsigned>(id);
 }
 
+unsigned RunOnceAfter(int delayMs, TimerCallback callback) {
+  const HWND main = WindowHandle(EngineWindow::Main);
+  if (main == nullptr) return 0;
+  const UINT_PTR id = ++W().lastTimer;
+  if (SetTimer(main, id, static_cast<UINT>(delayMs > 0 ? delayMs : 0), DeliverOnce) == 0) return 0;
+  W().onceTimers[id] = callback;
+  return static_cast<unsigned>(id);
+}
+
 void StopTimer(unsigned timer) {
   if (timer == 0) return;
   KillTimer(WindowHandle(EngineWindow::Main), timer);
   W().timers.erase(timer);
+  W().onceTimers.erase(timer);
   Periods().erase(timer);
 }
 

@@ -33,6 +33,7 @@ struct Win32Context {
   HotkeyHandler hotkeyHandler = nullptr;
   bool hotkeyRegistered = false;
   std::map<UINT_PTR, TimerCallback> timers;
+  std::map<UINT_PTR, TimerCallback> onceTimers;  // each stopped before it is called
   UINT_PTR lastTimer = 0;
   ULONG_PTR gdiplusToken = 0;
   RequestHandler requestHandler = nullptr;

@@ -38,7 +38,8 @@ WindowPixels AcquireWindowPixels(EngineWindow window, int width, int height) {
   return {picture.bits, width, height, width * 4};
 }
 
-void PresentWindowPixels(EngineWindow window) {
+// A layered window keeps its picture itself; nothing is kept besides.
+void PresentWindowPixels(EngineWindow window, std::string_view) {
   HWND handle = WindowHandle(window);
   const WindowPicture& picture = W().pictures[static_cast<int>(window)];
   if (handle == nullptr || picture.dc == nullptr) return;
@@ -49,5 +50,11 @@ void PresentWindowPixels(EngineWindow window) {
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   UpdateLayeredWindow(handle, nullptr, nullptr, &size, picture.dc, &origin, 0, &blend, ULW_ALPHA);
 }
+
+void KeepWindowPixels(EngineWindow, std::string_view) {}
+
+bool KeepsWindowPixels(EngineWindow, std::string_view, int, int) { return false; }
+
+bool PresentKeptWindowPixels(EngineWindow, std::string_view, int, int) { return false; }
 
 }  // namespace virelo

@@ -144,4 +144,8 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, L
   }
 }
 
+// A layered window changes its place and its picture in one call.
+void BeginWindowChanges() {}
+void EndWindowChanges() {}
+
 }  // namespace virelo

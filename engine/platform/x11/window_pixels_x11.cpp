@@ -21,12 +21,6 @@ PixelBuffer& BufferOf(EngineWindow window) { return WindowState(window).pixels; 
 // Sequence numbers run on past 32 bits; what lies within half the range ahead counts as later.
 bool AtOrAfter(uint32_t sequence, uint32_t reference) { return static_cast<int32_t>(sequence - reference) >= 0; }
 
-void WaitUntilServerRead(PixelBuffer& buffer) {
-  if (!buffer.readPending) return;
-  // The completion event is usually in by now; when not, the server has read once it answers.
-  WaitForServer(X().connection.get());
-  buffer.readPending = false;
-}
 
 void Release(PictureMemory& memory) {
   if (memory.segment != 0) {
@@ -59,7 +53,9 @@ bool AttachSharedMemory(PictureMemory& memory, size_t bytes) {
   return true;
 }
 
-void Allocate(PictureMemory& memory, int width, int height) {
+}  // namespace
+
+void AllocatePicture(PictureMemory& memory, int width, int height) {
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   if (!AttachSharedMemory(memory, count * 4)) {
     memory.own.assign(count, 0);
@@ -67,10 +63,18 @@ void Allocate(PictureMemory& memory, int width, int height) {
   }
 }
 
-void Push(PixelBuffer& buffer, const PictureMemory& memory, xcb_window_t window) {
+void WaitUntilServerRead(PixelBuffer& buffer) {
+  if (!buffer.readPending) return;
+  // The completion event is usually in by now; when not, the server has read once it answers.
+  WaitForServer(X().connection.get());
+  buffer.readPending = false;
+}
+
+void PushPicture(PixelBuffer& buffer, const PictureMemory& memory, int pictureWidth, int pictureHeight,
+                 xcb_drawable_t window) {
   xcb_connection_t* c = X().connection.get();
-  const auto width = static_cast<uint16_t>(buffer.width);
-  const auto height = static_cast<uint16_t>(buffer.height);
+  const auto width = static_cast<uint16_t>(pictureWidth);
+  const auto height = static_cast<uint16_t>(pictureHeight);
   if (memory.segment != 0) {
     buffer.lastPushSequence = xcb_shm_put_image(c, window, buffer.gc, width, height, 0, 0, width, height, 0, 0, 32,
                                                 XCB_IMAGE_FORMAT_Z_PIXMAP, 1, memory.segment, 0)
@@ -106,6 +110,12 @@ void SetBoundingShape(const std::vector<xcb_rectangle_t>& shape, xcb_window_t wi
   } while (sent < shape.size());
 }
 
+namespace {
+
+void Push(PixelBuffer& buffer, const PictureMemory& memory, xcb_window_t window) {
+  PushPicture(buffer, memory, buffer.width, buffer.height, window);
+}
+
 bool SameShape(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const xcb_rectangle_t& r, const xcb_rectangle_t& s) {
     return r.x == s.x && r.y == s.y && r.width == s.width && r.height == s.height;
@@ -117,7 +127,7 @@ bool SameShape(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rect
 void ShowOpaque(PixelBuffer& buffer, xcb_window_t window) {
   if (!buffer.opaqueMade) {
     WaitUntilServerRead(buffer);
-    if (buffer.opaque.pixels == nullptr) Allocate(buffer.opaque, buffer.width, buffer.height);
+    if (buffer.opaque.pixels == nullptr) AllocatePicture(buffer.opaque, buffer.width, buffer.height);
     std::vector<xcb_rectangle_t> shape;
     const auto cut = buffer.overBlack ? MakePictureOverBlack : MakeOpaquePicture;
     cut(buffer.drawn.pixels, buffer.opaque.pixels, buffer.width, buffer.height, shape);
@@ -156,7 +166,12 @@ void OnEngineWindowExposed(const xcb_generic_event_t* event) {
   for (const EngineWindow window : {EngineWindow::Wheel, EngineWindow::Overlay}) {
     EngineWindowState& state = WindowState(window);
     if (expose->window != state.id || !state.mapped || !state.pixels.presented) continue;
-    if (AtOrAfter(event->full_sequence, state.pixels.lastPushSequence)) Show(state.pixels, state.id);
+    if (!AtOrAfter(event->full_sequence, state.pixels.lastPushSequence)) continue;
+    if (state.pictures.used) {
+      CopyShownServerPicture(state.pixels, state.pictures, state.id);
+    } else {
+      Show(state.pixels, state.id);
+    }
   }
 }
 
@@ -182,6 +197,10 @@ void OnCompositorChanged(const xcb_generic_event_t* event) {
 
 void PushPresentedPixels(EngineWindow window) {
   EngineWindowState& state = WindowState(window);
+  if (state.pictures.used) {
+    if (state.mapped) CopyShownServerPicture(state.pixels, state.pictures, state.id);
+    return;
+  }
   if (state.mapped && state.pixels.presented && state.pixels.drawn.pixels != nullptr) Show(state.pixels, state.id);
 }
 
@@ -189,6 +208,7 @@ void ReleaseWindowPixels() {
   xcb_connection_t* c = X().connection.get();
   for (EngineWindowState& window : X().windows) {
     WaitUntilServerRead(window.pixels);
+    ReleaseServerPictures(window.pictures);
     Release(window.pixels.drawn);
     Release(window.pixels.opaque);
     if (window.pixels.gc != 0) xcb_free_gc(c, window.pixels.gc);
@@ -208,7 +228,7 @@ WindowPixels AcquireWindowPixels(EngineWindow window, int width, int height) {
     Release(buffer.drawn);
     Release(buffer.opaque);
     buffer.presented = false;
-    Allocate(buffer.drawn, width, height);
+    AllocatePicture(buffer.drawn, width, height);
     buffer.width = width;
     buffer.height = height;
   }
@@ -221,15 +241,37 @@ WindowPixels AcquireWindowPixels(EngineWindow window, int width, int height) {
   buffer.overBlack = window == EngineWindow::Wheel;
   // The caller draws anew.
   buffer.opaqueMade = false;
+  WindowState(window).pictures.drawnSerial = 0;
   return {buffer.drawn.pixels, width, height, width * 4};
 }
 
-void PresentWindowPixels(EngineWindow window) {
+void PresentWindowPixels(EngineWindow window, std::string_view keepAs) {
   EngineWindowState& state = WindowState(window);
   if (state.pixels.drawn.pixels == nullptr || state.id == XCB_WINDOW_NONE) return;
   state.pixels.presented = true;
+  if (state.pictures.used) {
+    PresentServerPicture(state.pixels, state.pictures, state.id, state.mapped, keepAs, true);
+    return;
+  }
   // A hidden window gets its picture when it is shown.
   PushPresentedPixels(window);
+}
+
+void KeepWindowPixels(EngineWindow window, std::string_view key) {
+  EngineWindowState& state = WindowState(window);
+  if (!state.pictures.used || key.empty() || state.pixels.drawn.pixels == nullptr) return;
+  PresentServerPicture(state.pixels, state.pictures, state.id, state.mapped, key, false);
+}
+
+bool KeepsWindowPixels(EngineWindow window, std::string_view key, int width, int height) {
+  const EngineWindowState& state = WindowState(window);
+  return state.pictures.used && KeepsServerPicture(state.pictures, key, width, height);
+}
+
+bool PresentKeptWindowPixels(EngineWindow window, std::string_view key, int width, int height) {
+  EngineWindowState& state = WindowState(window);
+  if (!state.pictures.used || state.id == XCB_WINDOW_NONE) return false;
+  return PresentKeptServerPicture(state.pixels, state.pictures, state.id, state.mapped, key, width, height);
 }
 
 }  // namespace virelo

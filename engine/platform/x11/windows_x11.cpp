@@ -49,10 +49,12 @@ xcb_window_t CreateOverlay(xcb_visualtype_t* visual, xcb_colormap_t colormap, ui
                            uint32_t eventMask) {
   xcb_connection_t* c = X().connection.get();
   const xcb_window_t window = xcb_generate_id(c);
-  const uint32_t values[] = {0, 0, 1, eventMask, colormap};
+  // No background: the server paints nothing of its own when the window is mapped or reshaped,
+  // so neither an empty frame nor a repaint of the whole shape comes before the picture.
+  const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, 1, eventMask, colormap};
   xcb_create_window(c, 32, window, X().root, 0, 0, width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     visual->visual_id,
-                    XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+                    XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
                         XCB_CW_COLORMAP,
                     values);
   RefuseFocus(window);
@@ -91,6 +93,7 @@ void CreateEngineWindows() {
   xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, overlay, 0, 0, 0,
                        nullptr);
   WindowState(EngineWindow::Overlay).id = overlay;
+  WindowState(EngineWindow::Overlay).pictures.used = true;
   xcb_flush(c);
 }
 
@@ -130,6 +133,18 @@ void ShowEngineWindow(EngineWindow window) {
     PushPresentedPixels(window);
   }
   xcb_flush(c);
+}
+
+// The server takes no other client's requests in between; the engine waits on nothing meanwhile but
+// the server's own answers.
+void BeginWindowChanges() {
+  if (X().connection) xcb_grab_server(X().connection.get());
+}
+
+void EndWindowChanges() {
+  if (!X().connection) return;
+  xcb_ungrab_server(X().connection.get());
+  xcb_flush(X().connection.get());
 }
 
 void HideEngineWindow(EngineWindow window) {

@@ -17,6 +17,7 @@
 #include "engine/platform/pointer_hold.h"
 #include "engine/platform/windows.h"
 #include "engine/platform/x11/keycodes_x11.h"
+#include "engine/platform/x11/server_pictures.h"
 #include "engine/platform/x11/pointer_motion_axes.h"
 #include "engine/platform/x11/x_holders.h"
 
@@ -75,6 +76,7 @@ struct EngineWindowState {
   xcb_window_t id = XCB_WINDOW_NONE;
   bool mapped = false;
   PixelBuffer pixels;
+  ServerPictures pictures;
 };
 
 // What the pointer-holding connection asks of every device on the root window at all times.
