@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/wheel_frames.h"
 #include "engine/config/text.h"
 #include "engine/core/engine_state.h"
 #include "engine/platform/image_file.h"
@@ -28,46 +29,9 @@
 
 namespace {
 
-constexpr int kIconKinds = 6;
-constexpr int kIconSide = 64;
-
-// A disc in one of a few colours with a soft edge, as icon files tend to have.
-virelo::Image MakeIcon(int kind) {
-  virelo::Image icon{kIconSide, kIconSide, std::vector<uint32_t>(kIconSide * kIconSide)};
-  const uint32_t rgb[kIconKinds] = {0xE74C3C, 0x2ECC71, 0xF1C40F, 0x9B59B6, 0xECF0F1, 0x1ABC9C};
-  for (int y = 0; y < kIconSide; ++y) {
-    for (int x = 0; x < kIconSide; ++x) {
-      const float dx = x - 31.5f, dy = y - 31.5f;
-      const float edge = std::clamp(30 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-      const auto alpha = static_cast<uint32_t>(edge * 255);
-      const uint32_t r = (rgb[kind] >> 16 & 0xFF) * alpha / 255, g = (rgb[kind] >> 8 & 0xFF) * alpha / 255,
-                     b = (rgb[kind] & 0xFF) * alpha / 255;
-      icon.pixels[y * kIconSide + x] = alpha << 24 | r << 16 | g << 8 | b;
-    }
-  }
-  return icon;
-}
-
 struct Setup {
   Setup() {
-    const std::string icons = folder.path() + "/icons";
-    std::filesystem::create_directory(icons);
-    for (int kind = 0; kind < kIconKinds; ++kind) {
-      virelo::WritePngFile(virelo::FromUtf8(icons + "/" + std::to_string(kind) + ".png"), MakeIcon(kind));
-    }
-    virelo::EngineState& engine = virelo::Engine();
-    engine.configFolder = virelo::FromUtf8(folder.path());
-    for (const int n : {24, 8}) {
-      virelo::Wheel wheel;
-      wheel.name = u"Koło " + virelo::FromUtf8(std::to_string(n));
-      for (int i = 0; i < n; ++i) {
-        virelo::Action action;
-        action.name = u"Funkcja " + virelo::FromUtf8(std::to_string(i + 1));
-        if (n == 24) action.icon = u"icons/" + virelo::FromUtf8(std::to_string(i % kIconKinds)) + u".png";
-        wheel.actions.push_back(action);
-      }
-      engine.wheels.push_back(wheel);
-    }
+    virelo::bench::AddBenchWheels(virelo::FromUtf8(folder.path()));
     if (virelo::OpenEngineDisplay()) virelo::CreateEngineWindows();
     virelo::ShowEngineWindow(virelo::EngineWindow::Wheel);
   }
@@ -75,19 +39,6 @@ struct Setup {
   virelo::test::ScopedDisplay display{xvfb};
   virelo::test::TempFolder folder;
 };
-
-// The view of frame number frame of wheel index wheel: the cursor circles the ring, the
-// highlight follows it and a dwell runs.
-void Step(int wheel, int frame) {
-  virelo::WheelView& view = virelo::Engine().wheelView;
-  const int n = static_cast<int>(virelo::Engine().wheels[wheel].actions.size());
-  view.currentWheel = wheel;
-  view.hoverSegment = frame % n;
-  const virelo::PointF at = virelo::SegmentAnchor(frame % n, n);
-  view.cursorX = static_cast<int>(at.x) + frame % 7;
-  view.cursorY = static_cast<int>(at.y);
-  view.dwellProgress = static_cast<float>(frame % 30) / 30;
-}
 
 std::map<std::string, double> medians;
 
@@ -111,7 +62,7 @@ void Measure(benchmark::State& state, const std::string& name, Frame frame, bool
   std::vector<double> micros;
   int count = 0;
   for (auto _ : state) {
-    Step(wheel, count);
+    virelo::bench::StepWheelFrame(wheel, count);
     if (fromScratch) ChangeEverything(wheel, count);
     ++count;
     const Clock::time_point start = Clock::now();
