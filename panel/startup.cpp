@@ -13,7 +13,6 @@
 #include "panel/engine_warning.h"
 #include "panel/event_loop_check.h"
 #include "panel/file_reading.h"
-#include "panel/first_frame.h"
 #include "panel/main_window.h"
 #include "panel/product.h"
 #include "panel/program_folder.h"
@@ -32,8 +31,6 @@ namespace {
 
 // How long a second start waits for the running copy to answer.
 constexpr int kRunningCopyWaitMs = 2000;
-// Longer than any first frame; a window that is never exposed (minimised, say) waits no longer.
-constexpr int kFirstFrameDeadlineMs = 1000;
 
 }  // namespace
 
@@ -110,9 +107,8 @@ int runPanel(QApplication& app, const QString& wheelsFile) {
   if (!earlyStartFile.isEmpty()) window.openInEditor(earlyStartFile);
   windowInFront = &window;
   window.show();
-  // The first frame shows the Start page; the pages not seen yet are built after it, before the
-  // event loop runs, so that nothing finds the window without them.
-  waitForFirstFrame(&window, kFirstFrameDeadlineMs);
+  // Built before the event loop runs, so that nothing finds the window without them. Waiting for
+  // the first frame in between left the window unable to be minimised under openbox.
   window.buildRemainingPages();
   showWaylandNoteOnce(&window);
   updates.setFeedAddress(updateFeedAddress());

@@ -95,6 +95,22 @@ class WindowManager {
   pid_t pid_;
 };
 
+// Whether the window manager has taken the window on: it sets WM_STATE once it manages it, and
+// until then it may pass over a request to iconify it.
+bool Managed(QWidget* window) {
+  XTestClient probe(TestEnvironment().display());
+  xcb_connection_t* c = probe.connection();
+  const char name[] = "WM_STATE";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+  xcb_get_property_reply_t* reply = atom == nullptr ? nullptr
+      : xcb_get_property_reply(c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), atom->atom,
+                                                   atom->atom, 0, 2), nullptr);
+  const bool managed = reply != nullptr && xcb_get_property_value_length(reply) >= 4;
+  std::free(reply);
+  std::free(atom);
+  return managed;
+}
+
 // Whether the window is on screen as the server sees it (an iconified one is unmapped).
 bool Viewable(QWidget* window) {
   XTestClient probe(TestEnvironment().display());
@@ -192,7 +208,7 @@ class HandsFreeTest : public QObject {
     QString said, shownFile;
     int statusExit = -1, secondExit = -1;
     const int exitCode = RunPanel({
-        {[&] { return ShownMainWindow() && Viewable(ShownMainWindow()); },
+        {[&] { return ShownMainWindow() && Viewable(ShownMainWindow()) && Managed(ShownMainWindow()); },
          [&] { closed = ShownMainWindow()->close(); }},
         {[&] { return !Viewable(ShownMainWindow()); },
          [&] {
