@@ -10,8 +10,7 @@ namespace virelo::test {
 RawAnswer RawRequest(uint32_t kind, uint32_t length, const std::string& data, size_t headerBytes) {
   RawAnswer result;
   const std::string path = RequestSocketPath();
-  const HANDLE pipe =
-      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  const HANDLE pipe = OpenPipeClient(path, 5000);
   if (pipe == INVALID_HANDLE_VALUE) return result;
   {
     PipeIo io(pipe, nullptr);

@@ -20,6 +20,22 @@ inline void AppendLittleEndian(std::string& bytes, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
+// A client end of the pipe at path, opened for overlapped I/O. Between two clients the server may
+// have no free instance for a moment (the pipe is busy): then this waits for one, at most waitMs.
+inline HANDLE OpenPipeClient(const std::string& path, DWORD waitMs) {
+  const ULONGLONG end = GetTickCount64() + waitMs;
+  for (;;) {
+    const HANDLE pipe = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OVERLAPPED, nullptr);
+    if (pipe != INVALID_HANDLE_VALUE || GetLastError() != ERROR_PIPE_BUSY) return pipe;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end || !WaitNamedPipeA(path.c_str(), static_cast<DWORD>(end - now))) {
+      SetLastError(ERROR_PIPE_BUSY);
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+}
+
 // Reads and writes on a handle opened for overlapped I/O, each with a deadline, ended early by an
 // optional stop event; a transfer that does not complete in time is cancelled.
 class PipeIo {

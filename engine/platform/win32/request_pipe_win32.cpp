@@ -226,8 +226,7 @@ RequestOutcome SendEngineRequest(RequestKind kind, uint32_t number, std::string_
   if (kind == RequestKind::ActivateFile) return HandOverFile(number, data, answer);
   const std::string path = RequestSocketPath();
   if (path.empty()) return RequestOutcome::NotRunning;
-  const HANDLE pipe =
-      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  const HANDLE pipe = OpenPipeClient(path, kAnswerDeadlineMs);
   if (pipe == INVALID_HANDLE_VALUE) {
     return GetLastError() == ERROR_PIPE_BUSY ? RequestOutcome::NoAnswer : RequestOutcome::NotRunning;
   }
