@@ -8,8 +8,6 @@ namespace virelo {
 
 namespace {
 
-HWND HandleOf(DesktopWindow window) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(window)); }
-DesktopWindow NumberOf(HWND window) { return static_cast<DesktopWindow>(reinterpret_cast<uintptr_t>(window)); }
 
 std::optional<DesktopWindowInfo> Describe(HWND window) {
   if (window == nullptr || !IsWindow(window)) return std::nullopt;

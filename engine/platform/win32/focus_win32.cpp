@@ -4,15 +4,8 @@
 
 namespace virelo {
 
-namespace {
-
-// Window handles are 32-bit values on 64-bit Windows too, so they fit the door's number.
-HWND HandleOf(DesktopWindow window) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(window)); }
-
-}  // namespace
-
 DesktopWindow ForegroundWindow() {
-  return static_cast<DesktopWindow>(reinterpret_cast<uintptr_t>(GetForegroundWindow()));
+  return NumberOf(GetForegroundWindow());
 }
 
 bool DesktopWindowExists(DesktopWindow window) { return window != 0 && IsWindow(HandleOf(window)); }

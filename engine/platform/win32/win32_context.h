@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/platform/event_loop.h"
+#include "engine/platform/focus.h"
 #include "engine/platform/hotkey.h"
 #include "engine/platform/pointer_hold.h"
 #include "engine/platform/request_socket.h"
@@ -41,6 +42,9 @@ struct Win32Context {
 
 Win32Context& W();
 inline HWND WindowHandle(EngineWindow window) { return W().windows[static_cast<int>(window)]; }
+// Window handles are 32-bit values on 64-bit Windows too, so they fit the doors' number.
+inline HWND HandleOf(DesktopWindow window) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(window)); }
+inline DesktopWindow NumberOf(HWND window) { return static_cast<DesktopWindow>(reinterpret_cast<uintptr_t>(window)); }
 
 // The engine's posted messages travel as window messages of the main window in this range.
 inline constexpr UINT kFirstEngineMessage = WM_APP;
