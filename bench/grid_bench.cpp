@@ -35,6 +35,7 @@
 #include "engine/platform/x11/x_context.h"
 #include "engine/pointing/screen_grid.h"
 #include "tests/support/compositing_manager.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_test_client.h"
@@ -51,7 +52,7 @@ struct Setup {
     virelo::test::WriteFile(folder.path() + "/config.json", "{\"gazeEnabled\": false, \"voiceEnabled\": false}");
     virelo::Engine().configFolder = virelo::FromUtf8(folder.path());
     setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
-    OverlayEngineStart();
+    virelo::test::StartEngine();
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(watcher.connection(), watcher.root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(watcher.connection());

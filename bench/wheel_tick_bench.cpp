@@ -24,6 +24,7 @@
 #include "engine/core/tick_count.h"
 #include "engine/wheel/wheel_tick.h"
 #include "engine/wheel/wheel_view.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/loop_wakeups.h"
 #include "tests/support/physical_mouse.h"
@@ -40,7 +41,7 @@ struct Setup {
     virelo::test::WriteFile(folder.path() + "/default.json", "{\"wheels\":[{\"name\":\"Koło\",\"actions\":[" + actions + "]}]}");
     virelo::test::WriteFile(folder.path() + "/config.json", "{\"gazeEnabled\":false,\"voiceEnabled\":false}");
     virelo::Engine().configFolder = virelo::FromUtf8(folder.path());
-    OverlayEngineStart();
+    virelo::test::StartEngine();
     OverlayToggleWheel();
   }
   virelo::test::XvfbServer xvfb;

@@ -76,6 +76,7 @@ MainWindow::MainWindow(UpdateChecker& updates, Pages pages, QWidget* parent) : Q
 void MainWindow::buildRemainingPages() {
   if (editorPage_ != nullptr) return;
   editorPage_ = new WheelEditorPage;
+  connect(editorPage_, &WheelEditorPage::engineFilesChanged, this, &MainWindow::refreshStatus);
   const QList<QWidget*> pages{
       editorPage_, new VoicePage([this](const QString& path) { openInEditor(path); }), new GazePage,
       makeSettingsPage(

@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "engine/core/control_api.h"
+#include "panel/engine_call.h"
 #include "panel/model_archive.h"
 
 namespace virelo {
@@ -267,8 +268,16 @@ void ModelDownload::installed(const InstallResult& result) {
   QString message;
   switch (result.outcome) {
     case InstallResult::Outcome::Installed:
-      OverlayReloadConfig();
-      callbacks_.finished(true, translated("Model zainstalowany: %1").arg(QDir::toNativeSeparators(target_)));
+      // The engine takes the new model up with its configuration, read aside.
+      callEngineAside(
+          this,
+          [] {
+            OverlayReloadConfig();
+            return true;
+          },
+          [this](bool) {
+            callbacks_.finished(true, translated("Model zainstalowany: %1").arg(QDir::toNativeSeparators(target_)));
+          });
       return;
     case InstallResult::Outcome::Cancelled:
       message = translated("Pobieranie anulowane — nic nie zostało zapisane.");

@@ -15,6 +15,13 @@ Wheel FallbackWheel() {
   return wheel;
 }
 
+void ReadSettingsFile(const std::u16string& folder, EngineSettings& settings) {
+  std::u16string text;
+  JsonValue document;
+  const bool parsed = ReadTextFile(JoinPath(folder, kConfigFileName), text) && ParseJsonDocument(text, document);
+  ApplySettingsDocument(parsed ? &document : nullptr, settings);
+}
+
 std::vector<std::u16string> LoadEngineConfig(const std::u16string& folder, EngineSettings& settings,
                                              std::vector<Wheel>& wheels, std::vector<Action>& voiceCommands,
                                              WheelsSource* source) {
@@ -24,10 +31,7 @@ std::vector<std::u16string> LoadEngineConfig(const std::u16string& folder, Engin
     if (LoadWheelsFile(path, into) == WheelsFileResult::TooManyWheels) refused.push_back(path);
   };
 
-  std::u16string text;
-  JsonValue document;
-  const bool parsed = ReadTextFile(JoinPath(folder, kConfigFileName), text) && ParseJsonDocument(text, document);
-  ApplySettingsDocument(parsed ? &document : nullptr, settings);
+  ReadSettingsFile(folder, settings);
 
   const std::u16string defaultPath = JoinPath(folder, kWheelsFileName);
   WheelsSource loaded{defaultPath, {}};

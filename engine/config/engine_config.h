@@ -19,6 +19,9 @@ struct WheelsSource {
   std::u16string refused;
 };
 
+// Reads folder's config.json over settings (the defaults when it cannot be read).
+void ReadSettingsFile(const std::u16string& folder, EngineSettings& settings);
+
 // Writes the missing starter files of folder, then reads its config.json over settings, the
 // wheels file it names (default.json when it names none or that file gives no usable wheel) into
 // wheels (the fallback wheel when none is usable) and voice.json's phrases into voiceCommands.

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "engine/config/wheels_file.h"
-#include "engine/core/active_wheels_file.h"
+#include "engine/core/configuration_loading.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
 #include "engine/core/toggle_hotkey.h"
 #include "engine/core/voice_status_text.h"
 #include "engine/core/warning.h"
+#include "engine/core/wheels_file_loading.h"
 #include "engine/platform/hotkey.h"
 #include "engine/platform/memory.h"
 #include "engine/platform/request_socket.h"
@@ -22,37 +22,13 @@
 
 namespace virelo {
 
-namespace {
-
-// A reload switches a worker off (status 0) or starts one that is switched on and not held.
-void FollowWorkerSwitch(bool enabled, WorkerSlot& slot, int stopWaitMs, std::atomic<int>& status,
-                        void (*start)()) {
-  if (!enabled && WorkerHandleHeld(slot)) {
-    StopWorker(slot, stopWaitMs);
-    SetWorkerStatus(status, 0);
-  } else if (enabled && !WorkerHandleHeld(slot)) {
-    start();
-  }
-}
-
-}  // namespace
-
-bool ActivateWheelsFile(const std::u16string& path) {
-  std::vector<Wheel> loaded;
-  if (LoadWheelsFile(path, loaded) == WheelsFileResult::TooManyWheels) {
-    ShowWarningSoon(u"Virelo", TooManyWheelsText(path));
-  }
-  if (!TakeWheels(std::move(loaded))) return false;
-  KeepActiveWheelsFile(path);
-  return true;
-}
-
 bool TakeWheels(std::vector<Wheel> loaded) {
   std::erase_if(loaded, [](const Wheel& wheel) { return wheel.actions.empty(); });
   if (loaded.empty()) return false;
   EngineState& state = Engine();
   if (!WheelsWithinPhraseLimit(loaded, state.voiceCommands)) return false;
   state.wheels = std::move(loaded);
+  ++state.filesTaken;
   ReturnFreedMemory();
   state.wheelView.currentWheel = 0;
   state.wheelView.hoverSegment = -1;
@@ -98,25 +74,7 @@ void OverlayEngineStop() {
   CloseEngineDisplay();
 }
 
-void OverlayReloadConfig() {
-  EngineState& state = Engine();
-  LoadConfiguration();
-  RebuildPhraseList();
-  if (state.engineStarted && !state.engineStopped) FollowToggleKey();
-  FollowWorkerSwitch(state.settings.gazeEnabled, state.gazeThread, kGazeStopWaitMs, state.gazeStatus,
-                     StartGazeThread);
-  // A model put into place since the last run found none is taken up by a fresh run.
-  if (state.settings.voiceEnabled && state.voiceStatus.load() == VoiceNoModel) {
-    StopWorker(state.voiceThread, kVoiceStopWaitMs);
-  }
-  FollowWorkerSwitch(state.settings.voiceEnabled, state.voiceThread, kVoiceStopWaitMs, state.voiceStatus,
-                     StartVoiceThread);
-  if (state.wheelView.visible) {
-    DrawWheel();
-    // The new settings may let a dwell begin.
-    WakeWheelTick();
-  }
-}
+void OverlayReloadConfig() { ReloadConfiguration(); }
 
 bool OverlayActivateWheelFile(const char16_t* path) {
   return path != nullptr && ActivateWheelsFile(path);

@@ -14,14 +14,10 @@ bool EngineInit();
 // A warm-up still to come after the start is left out (the wheel shown has drawn itself, and the
 // first grid is drawn when it is asked for), so that a still wheel keeps the engine asleep.
 void LeaveOutWarmUp();
-// Reads the program folder's three files into the engine state; the current wheel becomes 0.
-void LoadConfiguration();
 void StartGazeThread();
 void StartVoiceThread();
 // Takes the wheels that have functions in place of the current ones; false, changing nothing,
 // when none has.
 bool TakeWheels(std::vector<Wheel> loaded);
-// Loads a wheels file and takes its wheels; a file refused for its size is reported in a warning.
-bool ActivateWheelsFile(const std::u16string& path);
 
 }  // namespace virelo

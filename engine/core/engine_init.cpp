@@ -4,12 +4,13 @@
 
 #include "engine/config/engine_config.h"
 #include "engine/config/stale_temporaries.h"
-#include "engine/config/wheels_file.h"
-#include "engine/core/active_wheels_file.h"
+#include "engine/config/starter_files.h"
+#include "engine/core/configuration_loading.h"
 #include "engine/core/control_api.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_requests.h"
 #include "engine/core/engine_state.h"
+#include "engine/core/engine_thread.h"
 #include "engine/core/hub.h"
 #include "engine/core/status.h"
 #include "engine/core/toggle_hotkey.h"
@@ -61,24 +62,6 @@ void LeaveOutWarmUp() {
   warmUpTimer = 0;
 }
 
-void LoadConfiguration() {
-  EngineState& state = Engine();
-  std::vector<Wheel> previousWheels = std::exchange(state.wheels, {});
-  std::vector<Action> previousCommands = std::exchange(state.voiceCommands, {});
-  WheelsSource source;
-  for (const std::u16string& path :
-       LoadEngineConfig(EngineConfigFolder(), state.settings, state.wheels, state.voiceCommands, &source)) {
-    ShowWarningSoon(u"Virelo", TooManyWheelsText(path));
-  }
-  // Wheels refused for their phrases leave the ones before, and the file they came from.
-  if (KeepWithinPhraseLimit(state.wheels, state.voiceCommands, std::move(previousWheels), std::move(previousCommands))) {
-    TakeWheelsSource(source);
-  }
-  state.voiceGlobal.store(state.settings.voiceGlobal);
-  state.keyHold.store(state.settings.keyHold);
-  state.wheelView.currentWheel = 0;
-}
-
 void StartGazeThread() {
   EngineState& state = Engine();
   if (WorkerHandleHeld(state.gazeThread)) return;
@@ -114,36 +97,35 @@ void StartVoiceThread() {
 
 bool EngineInit() {
   EngineState& state = Engine();
+  KeepEngineThread();
+  // A start after a stop runs anew.
+  state.engineStopped = false;
   KeepLargeBlocksReturnable();
   RemoveStaleTemporaries(EngineConfigFolder());
-  LoadConfiguration();
+  // The starter files exist from the start on, whoever looks; they are small.
+  WriteDefaultFiles(EngineConfigFolder());
+  // Until the files are read, so that nothing ever meets a wheel-less engine.
+  state.wheels.assign(1, FallbackWheel());
 
   AttachEventLoop(HubHandleMessage);
   if (!OpenEngineDisplay()) {
-    // Without a display there is no hotkey to take, no wheel to show and no input to send.
+    // Without a display there is no hotkey to take, no wheel to show and no input to send; the
+    // files are read all the same, as there is no window to wait for them.
     ShowWarning(u"Virelo", u"Nie udało się połączyć z ekranem (serwerem X). Sprawdź zmienną DISPLAY.");
+    LoadConfiguration();
     return false;
   }
-  StartRequestSocket(AnswerEngineRequest);
   CreateEngineWindows();
   OnEngineDisplayLost(EndWithTheDisplay);
-
-  FollowToggleKey();
   warmUpTimer = RunOnceAfter(kWarmUpDelayMs, WarmUp);
-
-  if (state.settings.gazeEnabled) {
-    StartGazeThread();
-  } else {
-    state.gazeStatus.store(GazeOff);
-  }
-  RebuildPhraseList();
-  if (state.settings.voiceEnabled) {
-    // Spoken labels need the applications' trees, which some expose only when asked.
-    SwitchAccessibilityOn();
-    StartVoiceThread();
-  } else {
-    state.voiceStatus.store(VoiceOff);
-  }
+  state.engineStarted = true;
+  // The settings (a small file) come at once, so the hotkey and the workers start as the host's
+  // window does; the wheels and phrases follow once read aside, whatever their files weigh.
+  ReadSettingsFile(EngineConfigFolder(), state.settings);
+  state.keyHold.store(state.settings.keyHold);
+  state.voiceGlobal.store(state.settings.voiceGlobal);
+  FollowConfiguration();
+  StartConfigurationRead([] { StartRequestSocket(AnswerEngineRequest); });
   return true;
 }
 

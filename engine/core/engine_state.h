@@ -34,6 +34,11 @@ struct EngineState {
   bool engineStarted = false;
   // Set by OverlayEngineStop: what worker threads still post after it is dropped.
   bool engineStopped = false;
+  // The start's reading of the configuration has been taken (the request socket opens then).
+  bool configurationTaken = false;
+  // Counts the wheels and configurations taken, so that a reading overtaken by a later one while
+  // it ran is not taken over it.
+  uint64_t filesTaken = 0;
   // Where the user's files are found (EngineConfigFolder); tests set it before the start.
   std::u16string configFolder;
   // Where the program's own libraries and helpers are found (EngineProgramFolder); tests set it.

@@ -6,9 +6,9 @@
 
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
+#include "engine/core/engine_thread.h"
 #include "engine/core/messages.h"
 #include "engine/core/warning.h"
-#include "engine/core/wheels_file_loading.h"
 #include "engine/input/action_runner.h"
 #include "engine/input/click_at_cursor.h"
 #include "engine/platform/event_loop.h"
@@ -115,8 +115,8 @@ void HubHandleMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
     TakeScanResult(std::unique_ptr<ScanResult>(reinterpret_cast<ScanResult*>(lParam)));
     return;
   }
-  if (message == WM_OVERLAY_WHEELS_FILE_LOADED) {
-    TakeHandedOverFile(std::unique_ptr<LoadedWheelsFile>(reinterpret_cast<LoadedWheelsFile*>(lParam)));
+  if (message == WM_OVERLAY_RUN_WORK) {
+    RunPostedWork(lParam);
     return;
   }
   if (Engine().engineStopped) return;

@@ -13,8 +13,9 @@ enum EngineMessage : uint32_t {
   WM_OVERLAY_RUN_VOICE_ACTION = 0x8007,
   // The engine's own: warnings queued by ShowWarningSoon are waiting.
   WM_OVERLAY_WARNING = 0x8020,
-  // A handed-over wheels file has been read; lParam: the LoadedWheelsFile, the hub's from then on.
-  WM_OVERLAY_WHEELS_FILE_LOADED = 0x8021,
+  // Work for the engine's thread from another one (RunOnEngineThread); lParam: the work, the
+  // hub's from then on.
+  WM_OVERLAY_RUN_WORK = 0x8021,
   // A gaze point came while the wheel's tick slept.
   WM_OVERLAY_WHEEL_WAKE = 0x8010,
 };

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,19 +9,30 @@
 
 namespace virelo {
 
-// A file handed over by another program is read on a worker thread, so that a large one never
-// holds the GUI thread; its wheels are taken on the GUI thread when the reading is done.
+// A wheels file is read and built on one thread and its wheels taken on the engine's, so that a
+// large file never holds the GUI thread while the current wheels stay until the new ones exist.
+// A thread that reads files: the reading nests as deep as a file does, so it has the stack of an
+// ordinary thread.
+inline constexpr size_t kFileReaderStackBytes = 8 * 1024 * 1024;
+
 struct LoadedWheelsFile {
   std::u16string path;
   WheelsFileResult result = WheelsFileResult::Unreadable;
   std::vector<Wheel> wheels;
 };
 
-// On the GUI thread, inside the request socket's handler: starts reading the file and defers the
-// request's answer ("1" when its wheels are taken, else "0") until then. False, with nothing
-// started or deferred, while another file is being read or when no thread can be had.
+// On any thread.
+LoadedWheelsFile ReadWheelsFileAt(const std::u16string& path);
+// On the engine's thread: warns about a file refused for its size, takes the wheels and keeps the
+// file as the active one; false, changing nothing, when none has functions.
+bool TakeLoadedWheelsFile(LoadedWheelsFile& loaded);
+// Reads on the calling thread and takes on the engine's (waiting for it when they differ).
+bool ActivateWheelsFile(const std::u16string& path);
+
+// On the GUI thread, inside the request socket's handler: starts reading the file on a thread of
+// its own and defers the request's answer ("1" when its wheels are taken, else "0") until then.
+// False, with nothing started or deferred, while another file is being read or when no thread
+// can be had.
 bool StartHandedOverFileLoad(const std::u16string& path);
-// The hub's side, when the reading is done: takes the wheels (or warns) and answers.
-void TakeHandedOverFile(std::unique_ptr<LoadedWheelsFile> loaded);
 
 }  // namespace virelo

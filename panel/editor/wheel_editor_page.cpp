@@ -20,6 +20,7 @@
 #include "panel/config_folder.h"
 #include "panel/editor/key_suggestions.h"
 #include "panel/editor/wheel_preview.h"
+#include "panel/engine_call.h"
 #include "panel/file_dialog_columns.h"
 #include "panel/product.h"
 #include "panel/user_settings.h"
@@ -91,7 +92,7 @@ QLayout* WheelEditorPage::makeTopRow() {
   auto* open = new QPushButton(translated("Otwórz…"));
   auto* save = new QPushButton(translated("Zapisz"));
   auto* saveAs = new QPushButton(translated("Zapisz jako…"));
-  auto* activate = new QPushButton(translated("Aktywuj"));
+  auto* activate = activateButton_ = new QPushButton(translated("Aktywuj"));
   activate->setObjectName(QStringLiteral("Primary"));
   open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -336,13 +337,25 @@ void WheelEditorPage::activateOnEngine() {
   if (dirty_) saveFile(false);
   // A save that failed has been reported; the engine keeps what it has.
   if (dirty_) return;
-  // The global commands are no wheels: the engine reads them again with its configuration.
-  if (isGlobalCommandsFile(document_.path)) {
-    OverlayReloadConfig();
-    return;
-  }
-  if (!OverlayActivateWheelFile(reinterpret_cast<const char16_t*>(document_.path.utf16())))
-    showWarning(translated("Silnik nie przyjął konfiguracji — sprawdź, czy plik zawiera koła z funkcjami."));
+  // The engine reads the file aside, so the window goes on whatever the file weighs; one hand-over
+  // at a time.
+  activateButton_->setEnabled(false);
+  const QString path = document_.path;
+  const bool globalCommands = isGlobalCommandsFile(path);
+  callEngineAside(
+      this,
+      [path, globalCommands] {
+        // The global commands are no wheels: the engine reads them again with its configuration.
+        if (!globalCommands) return OverlayActivateWheelFile(reinterpret_cast<const char16_t*>(path.utf16()));
+        OverlayReloadConfig();
+        return true;
+      },
+      [this](bool taken) {
+        activateButton_->setEnabled(true);
+        if (!taken)
+          showWarning(translated("Silnik nie przyjął konfiguracji — sprawdź, czy plik zawiera koła z funkcjami."));
+        emit engineFilesChanged();
+      });
 }
 
 bool WheelEditorPage::confirmQuit() {

@@ -42,6 +42,10 @@ class WheelEditorPage : public QWidget {
   // The same before another file takes the place of the document.
   bool confirmReplace(const QString& path);
 
+ signals:
+  // The engine has taken (or refused) what "Aktywuj" handed it.
+  void engineFilesChanged();
+
  public slots:
   void openFile();
   void saveFile(bool saveAs);
@@ -93,6 +97,7 @@ class WheelEditorPage : public QWidget {
   int currentAction_ = -1;
 
   QLabel* fileLabel_ = nullptr;
+  QPushButton* activateButton_ = nullptr;
   QTreeWidget* tree_ = nullptr;
   QLineEdit* nameEdit_ = nullptr;
   QLineEdit* voiceEdit_ = nullptr;

@@ -41,7 +41,7 @@ TEST_F(ActiveWheelsFileTest, AnActivationIsWrittenIntoConfigAndTheNextLoadTakesI
       "  \"mine\": {\"a\": [1, 2]}\n}\n";
   WriteProgramFile("config.json", before);
   WriteProgramFile("two.json", kTwoWheels);
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   EXPECT_EQ(ActiveFile(), ProgramFile("default.json"));
 
   ASSERT_TRUE(Activate("two.json"));
@@ -66,7 +66,7 @@ TEST_F(ActiveWheelsFileTest, AnActivationIsWrittenIntoConfigAndTheNextLoadTakesI
 TEST_F(ActiveWheelsFileTest, ARefusedActivationLeavesConfigAlone) {
   WriteProgramFile("config.json", R"({"gazeEnabled": false, "voiceEnabled": false})");
   WriteProgramFile("empty.json", R"({"wheels":[{"name":"A","actions":[]}]})");
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   EXPECT_FALSE(Activate("empty.json"));
   EXPECT_EQ(Config(), R"({"gazeEnabled": false, "voiceEnabled": false})");
   EXPECT_EQ(ActiveFile(), ProgramFile("default.json"));
@@ -76,7 +76,7 @@ TEST_F(ActiveWheelsFileTest, AConfigThatCannotBeReadIsNeverReplaced) {
   const std::string broken = "{\"gazeEnabled\": false, \"voiceEnabled\": false,";
   WriteProgramFile("config.json", broken);
   WriteProgramFile("two.json", kTwoWheels);
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   ASSERT_TRUE(Activate("two.json"));
   EXPECT_EQ(OverlayWheelCount(), 2);
   EXPECT_EQ(Config(), broken);
@@ -97,7 +97,7 @@ TEST_F(ActiveWheelsFileTest, AWheelsFileWithoutUsableWheelsFallsBackToDefaultWit
   }
   WriteProgramFile("config.json", R"({"gazeEnabled": false, "voiceEnabled": false, "wheelsFile": ")" +
                                       ProgramFile("gone.json") + "\"}");
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   EXPECT_EQ(OverlayWheelCount(), 1);
   EXPECT_EQ(ActiveFile(), ProgramFile("default.json"));
   ASSERT_EQ(warnings.size(), 1u);

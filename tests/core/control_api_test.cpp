@@ -42,7 +42,7 @@ class ControlApiTest : public test::EngineTest {
 };
 
 TEST_F(ControlApiTest, ActivatingAFileWithoutUsableWheelsChangesNothing) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   ASSERT_EQ(OverlayWheelCount(), 1);
   EXPECT_FALSE(OverlayActivateWheelFile(nullptr));
   EXPECT_FALSE(OverlayActivateWheelFile(FromUtf8(ProgramFile("missing.json")).c_str()));
@@ -53,7 +53,7 @@ TEST_F(ControlApiTest, ActivatingAFileWithoutUsableWheelsChangesNothing) {
 }
 
 TEST_F(ControlApiTest, ActivatingAFileShowsItsFirstWheelAndAReloadKeepsIt) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   const int phrasesBefore = OverlayVoicePhraseCount();
   Engine().wheelView.currentWheel = 1;
   OverlayToggleWheel();
@@ -81,7 +81,7 @@ std::vector<std::u16string> warnings;
 void RecordWarning(const char16_t*, const char16_t* text) { warnings.push_back(text); }
 
 TEST_F(ControlApiTest, AFileOfTooManyWheelsIsRefusedWithAWarningAndTheWheelsStay) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   OverlaySetWarningHandler(RecordWarning);
   ASSERT_TRUE(Activate("three.json", WheelsFile(3, 1)));
   // A hostile file within the size limit: nearly 200,000 wheels of 24 empty functions.
@@ -138,7 +138,7 @@ TEST_F(ControlApiTest, TheStartRemovesOnlyOurOwnStaleTemporaries) {
   ASSERT_EQ(utimensat(AT_FDCWD, ProgramFile(".virelo-LinkAa").c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
   ASSERT_EQ(utimensat(AT_FDCWD, ProgramFile("old.json.Folder").c_str(), old, 0), 0);
 
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   for (const auto& file : files) {
     if (file.others && !root) continue;
     EXPECT_EQ(access(ProgramFile(file.name).c_str(), F_OK) != 0, file.removed) << file.name;
@@ -149,7 +149,7 @@ TEST_F(ControlApiTest, TheStartRemovesOnlyOurOwnStaleTemporaries) {
 }
 
 TEST_F(ControlApiTest, AReloadMovesTheHotkeyToANewToggleKey) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   WriteProgramFile("config.json", "{\"toggleKey\": \"F9\", \"gazeEnabled\": false, \"voiceEnabled\": false}");
   OverlayReloadConfig();
   EXPECT_EQ(Engine().settings.toggleKey, u"F9");
@@ -162,7 +162,7 @@ TEST_F(ControlApiTest, AReloadMovesTheHotkeyToANewToggleKey) {
 
 TEST_F(ControlApiTest, TheVoiceThreadSeesVoiceGlobalOfEveryLoad) {
   WriteProgramFile("config.json", "{\"voiceGlobal\": false, \"gazeEnabled\": false, \"voiceEnabled\": false}");
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   EXPECT_FALSE(Engine().voiceGlobal);
   WriteProgramFile("config.json", "{\"voiceGlobal\": true, \"gazeEnabled\": false, \"voiceEnabled\": false}");
   OverlayReloadConfig();
@@ -170,7 +170,7 @@ TEST_F(ControlApiTest, TheVoiceThreadSeesVoiceGlobalOfEveryLoad) {
 }
 
 TEST_F(ControlApiTest, SwitchedOffThreadsReadAsOffFromTheFirstPoll) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   EXPECT_FALSE(Engine().gazeThread.handle);
   EXPECT_FALSE(Engine().voiceThread.handle);
   EXPECT_EQ(std::u16string(OverlayGazeStatus()), u"wyłączony (gazeEnabled = false)");

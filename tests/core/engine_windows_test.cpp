@@ -17,7 +17,7 @@ using test::WindowFacts;
 class EngineWindowsTest : public test::EngineTest {};
 
 TEST_F(EngineWindowsTest, StartCreatesTheThreeWindowsHiddenWithTheirClassesAndSizes) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   const std::vector<WindowFacts> main = client_.WindowsOfClass("RadialOverlayMain");
   const std::vector<WindowFacts> wheel = client_.WindowsOfClass("RadialOverlayWheel");
   const std::vector<WindowFacts> overlay = client_.WindowsOfClass("RadialOverlayGrid");
@@ -43,7 +43,7 @@ TEST_F(EngineWindowsTest, StartCreatesTheThreeWindowsHiddenWithTheirClassesAndSi
 }
 
 TEST_F(EngineWindowsTest, AClickOnTheOverlayReachesTheWindowBelow) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   const xcb_window_t below = client_.CreateRecordingWindow(100, 100, 300, 300);
   MoveEngineWindow(EngineWindow::Overlay, 0, 0, 600, 600);
   ShowEngineWindow(EngineWindow::Overlay);
@@ -71,8 +71,8 @@ int AttachedSegments() {
 
 TEST_F(EngineWindowsTest, AStartedEngineIsNeverStartedAgainAndItsStopFreesTheWindows) {
   const char* const classes[] = {"RadialOverlayMain", "RadialOverlayWheel", "RadialOverlayGrid"};
-  ASSERT_TRUE(OverlayEngineStart());
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
+  ASSERT_TRUE(test::StartEngine());
   for (const char* name : classes) EXPECT_EQ(client_.WindowsOfClass(name).size(), 1u) << name;
   OverlayToggleWheel();
   EXPECT_GE(AttachedSegments(), 1);
@@ -80,7 +80,7 @@ TEST_F(EngineWindowsTest, AStartedEngineIsNeverStartedAgainAndItsStopFreesTheWin
   OverlayEngineStop();
   for (const char* name : classes) EXPECT_EQ(client_.WindowsOfClass(name).size(), 0u) << name;
   EXPECT_EQ(AttachedSegments(), 0);
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   for (const char* name : classes) EXPECT_EQ(client_.WindowsOfClass(name).size(), 0u) << name;
   OverlayToggleWheel();
   EXPECT_TRUE(OverlayIsWheelVisible());
@@ -103,7 +103,7 @@ TEST_F(EngineWindowsTest, WithoutADisplayTheEngineSaysSoAndDoesNotStart) {
   OverlayEngineStop();
   OverlaySetWarningHandler(nullptr);
   // With the display there, a later start succeeds.
-  EXPECT_TRUE(OverlayEngineStart());
+  EXPECT_TRUE(test::StartEngine());
   EXPECT_EQ(client_.WindowsOfClass("RadialOverlayWheel").size(), 1u);
 }
 

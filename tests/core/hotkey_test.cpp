@@ -52,7 +52,7 @@ class HotkeyTest : public test::EngineTest {
 };
 
 TEST_F(HotkeyTest, TheToggleKeyIsGrabbedForTheWholeDesktop) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   EXPECT_EQ(warnings, 0);
   test::XTestClient other(xvfb_.display());
   EXPECT_FALSE(other.GrabKey(other.KeycodeOf(kKeysymX)));
@@ -61,7 +61,7 @@ TEST_F(HotkeyTest, TheToggleKeyIsGrabbedForTheWholeDesktop) {
 }
 
 TEST_F(HotkeyTest, APressTogglesOnceEvenWhenTheKeyIsHeld) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   const xcb_keycode_t x = client_.KeycodeOf(kKeysymX);
   // Repeats after 20 ms, every 10 ms: a hold of 200 ms brings many.
   ASSERT_EQ(std::system("xset r rate 20 100"), 0);
@@ -73,7 +73,7 @@ TEST_F(HotkeyTest, APressTogglesOnceEvenWhenTheKeyIsHeld) {
 
 TEST_F(HotkeyTest, TheConfiguredKeyIsTheHotkey) {
   WriteProgramFile("config.json", "{\"toggleKey\": \"F9\"}");
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   MapsDuringPress(client_.KeycodeOf(kKeysymX));
   EXPECT_FALSE(OverlayIsWheelVisible());
   EXPECT_EQ(MapsDuringPress(client_.KeycodeOf(kKeysymF9)), 1);
@@ -83,7 +83,7 @@ TEST_F(HotkeyTest, TheConfiguredKeyIsTheHotkey) {
 TEST_F(HotkeyTest, AKeyTakenByAnotherProgramIsReportedAndTheEngineGoesOn) {
   test::XTestClient other(xvfb_.display());
   ASSERT_TRUE(other.GrabKey(other.KeycodeOf(kKeysymX)));
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(warningCaption, u"Virelo");
   EXPECT_EQ(warningText, u"Nie udało się zarejestrować globalnego skrótu 'x'.\nByć może inny program już go używa.");
@@ -93,7 +93,7 @@ TEST_F(HotkeyTest, AKeyTakenByAnotherProgramIsReportedAndTheEngineGoesOn) {
 }
 
 TEST_F(HotkeyTest, AReloadToAnotherKeyFreesTheOldOneForTyping) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   EXPECT_EQ(std::u16string(OverlayToggleKey()), u"x");
   WriteProgramFile("config.json", "{\"toggleKey\": \"num5\"}");
   OverlayReloadConfig();
@@ -112,7 +112,7 @@ TEST_F(HotkeyTest, AReloadToAnotherKeyFreesTheOldOneForTyping) {
 }
 
 TEST_F(HotkeyTest, AReloadToAKeyTakenElsewhereKeepsTheOldKeyAndSaysSoOnce) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   test::XTestClient other(xvfb_.display());
   ASSERT_TRUE(other.GrabKey(other.KeycodeOf(kKeysymF9)));
   WriteProgramFile("config.json", "{\"toggleKey\": \"F9\"}");
@@ -134,7 +134,7 @@ TEST_F(HotkeyTest, AReloadToAKeyTakenElsewhereKeepsTheOldKeyAndSaysSoOnce) {
 TEST_F(HotkeyTest, AKeyLetGoByTheOtherProgramIsTakenAtTheNextReload) {
   auto other = std::make_unique<test::XTestClient>(xvfb_.display());
   ASSERT_TRUE(other->GrabKey(other->KeycodeOf(kKeysymX)));
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(std::u16string(OverlayToggleKey()), u"");
   OverlayReloadConfig();
@@ -150,7 +150,7 @@ TEST_F(HotkeyTest, AKeyLetGoByTheOtherProgramIsTakenAtTheNextReload) {
 
 TEST_F(HotkeyTest, UnusableSettingsShowNoWarning) {
   WriteProgramFile("config.json", "{\"toggleKey\": \"lmb\", \"sendDelay\": \"x\", \"segmentColor\": 5}");
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   EXPECT_EQ(warnings, 0);
 }
 

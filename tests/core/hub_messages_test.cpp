@@ -12,6 +12,7 @@
 #include "engine/core/messages.h"
 #include "engine/pointing/element_labels.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace virelo {
 namespace {
@@ -26,7 +27,7 @@ class HubMessagesTest : public test::InputTest {
                      "{\"wheels\":[{\"name\":\"A\",\"actions\":[{\"name\":\"empty\"},{\"key\":\"a\"}]}]}");
     WriteProgramFile("voice.json", "{\"actions\":[{\"name\":\"b\",\"voice\":\"bee\",\"key\":\"a\"}]}");
     client_.MovePointer(960, 540);
-    ASSERT_TRUE(OverlayEngineStart());
+    ASSERT_TRUE(test::StartEngine());
   }
   static void Command(int code) { HubHandleMessage(WM_OVERLAY_COMMAND, code, 0); }
   // A result as the scan started last would post it.

@@ -120,7 +120,7 @@ class EngineThreadsTest : public test::EngineTest {
 
 TEST_F(EngineThreadsTest, StartRunsBothAndStopEndsThem) {
   Configure(true, true);
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   ASSERT_TRUE(WaitFor([&] { return gaze_.started == 1 && voice_.started == 1; }));
   OverlayEngineStop();
   EXPECT_EQ(gaze_.running, 0);
@@ -131,7 +131,7 @@ TEST_F(EngineThreadsTest, StartRunsBothAndStopEndsThem) {
 
 TEST_F(EngineThreadsTest, AReloadSwitchesThreadsOffAndOnAgain) {
   Configure(true, true);
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   ASSERT_TRUE(WaitFor([&] { return gaze_.started == 1 && voice_.started == 1; }));
   Engine().gazeStatus = GazeActive;
   Engine().voiceStatus = VoiceActive;
@@ -158,7 +158,7 @@ TEST_F(EngineThreadsTest, AThreadThatFailedByItselfIsNotRestartedByAReload) {
     Engine().gazeStatus = GazeNoLibrary;
   };
   Configure(true, false);
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
   OverlayReloadConfig();
   OverlayReloadConfig();
@@ -174,7 +174,7 @@ TEST_F(EngineThreadsTest, AVoiceRunThatFoundNoModelIsStartedAgainByAReload) {
     runs = run;
   };
   Configure(false, true);
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   ASSERT_TRUE(WaitFor([&] { return runs == 1; }));
   OverlayReloadConfig();
   ASSERT_TRUE(WaitFor([&] { return runs == 2; }));

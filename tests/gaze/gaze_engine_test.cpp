@@ -40,7 +40,7 @@ class GazeEngineTest : public test::EngineTest {
   void Start(StandInTracker::Build build) {
     StandInTracker::InstallInto(folder_.path(), build);
     Configure(true);
-    ASSERT_TRUE(OverlayEngineStart());
+    ASSERT_TRUE(test::StartEngine());
     ASSERT_TRUE(WaitFor([] { return Status() == u"aktywny"; }));
   }
   void Configure(bool gaze) {
@@ -135,7 +135,7 @@ TEST_F(GazeEngineTest, ARunQueuedBehindAnOldOneIsSearchingAtOnce) {
 TEST_F(GazeEngineTest, GazeSwitchedOffStartsNoThread) {
   StandInTracker::InstallInto(folder_.path());
   Configure(false);
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   EXPECT_EQ(Status(), u"wyłączony (gazeEnabled = false)");
   EXPECT_FALSE(Engine().gazeThread.handle);
   EXPECT_EQ(tracker_.Count("tobii_api_create"), 0u);

@@ -85,7 +85,7 @@ TEST_F(GazeHostEngineTest, AWaitThatNeverReturnsBecomesNoDeviceWhileTheEngineKee
   settings.hostProgram = JoinPath(Engine().programFolder, u"virelo-gaze-host");
   settings.waitDeadlineMs = 300;
   Engine().gazeBody = [settings](const std::atomic<bool>& stop) { GazeThread(settings, stop); };
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
 
   std::set<std::string> seen;
   std::string last;

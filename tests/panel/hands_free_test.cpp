@@ -148,8 +148,12 @@ class HandsFreeTest : public QObject {
     const int exitCode = RunPanel(
         {{ShownMainWindow,
           [&] {
+            ButtonWithText(ShownMainWindow(), QStringLiteral("Aktywuj"))->click();
+          }},
+         // The engine reads the file aside.
+         {[] { return OverlayWheelCount() == 3; },
+          [&] {
             MainWindow* window = ShownMainWindow();
-            ButtonWithText(window, QStringLiteral("Aktywuj"))->click();
             // Any change on the voice page has the engine read config.json again.
             Sidebar(window)->setCurrentRow(2);
             ButtonWithText(window, QStringLiteral("Frazy pól kół działają zawsze (nie tylko przy otwartym kole)"))
@@ -183,7 +187,12 @@ class HandsFreeTest : public QObject {
     QString shown;
     int wheels = 0;
     AnswerMessage(warning);
-    const int exitCode = RunPanel({{ShownMainWindow, [&] {
+    // The files are read aside: the warning and the start page's next refresh come after the window.
+    const int exitCode = RunPanel({{[&] {
+                                      return ShownMainWindow() && !warning.text.isEmpty() &&
+                                             StartValue(ShownMainWindow(), "Aktywny plik kół") != u"brak";
+                                    },
+                                    [&] {
                                       shown = StartValue(ShownMainWindow(), "Aktywny plik kół");
                                       wheels = OverlayWheelCount();
                                       QuitFromTray();

@@ -136,7 +136,7 @@ class MainWindowTest : public QObject {
     WriteProgramFile(QStringLiteral("config.json"), R"({ "gazeEnabled": false, "voiceEnabled": false })");
     WriteProgramFile(QStringLiteral("default.json"), WheelsFile(5));
     WriteProgramFile(QStringLiteral("other.json"), WheelsFile(20));
-    QVERIFY(OverlayEngineStart());
+    QVERIFY(test::StartEngineAndReadItsFiles());
     {
       MainWindow window(updates_);
       window.show();
@@ -160,7 +160,7 @@ class MainWindowTest : public QObject {
   }
 
   void theStartButtonAndTheTrayShowTheWheel() {
-    QVERIFY(OverlayEngineStart());
+    QVERIFY(test::StartEngineAndReadItsFiles());
     {
       MainWindow window(updates_);
       window.show();

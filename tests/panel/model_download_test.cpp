@@ -127,7 +127,7 @@ class ModelDownloadTest : public QObject {
     WriteConfig(server, ", \"voiceDllPath\": \"" VIRELO_STANDIN_LIBRARY "\"");
     QVERIFY(QFile::link(QStringLiteral(VIRELO_PROGRAM_FOLDER "/virelo-voice-host"),
                         ProgramFile(QStringLiteral("virelo-voice-host"))));
-    QVERIFY(OverlayEngineStart());
+    QVERIFY(test::StartEngineAndReadItsFiles());
     VoicePage page({});
     ShowPage(&page);
     QTRY_VERIFY_WITH_TIMEOUT(StatusText(&page).startsWith(kNoModel), 10000);

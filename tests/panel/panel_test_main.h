@@ -5,6 +5,7 @@
 #include <QTest>
 #include <optional>
 
+#include "engine/core/control_api.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb.h"
 
@@ -26,6 +27,11 @@ class PanelTestEnvironment {
 // The environment of the running test program.
 PanelTestEnvironment& TestEnvironment();
 void SetTestEnvironment(PanelTestEnvironment* environment);
+
+// Whether the engine of this process has read its files since it started (they are read aside).
+inline bool EngineReadItsFiles() { return *OverlayWheelsFile() != u'\0'; }
+// Starts the engine in this process and lets the event loop run until it has read its files.
+inline bool StartEngineAndReadItsFiles() { return OverlayEngineStart() && QTest::qWaitFor(EngineReadItsFiles); }
 
 // Whether Qt Test was only asked for the names of the test functions.
 bool ListsFunctionsOnly(int argc, char** argv);

@@ -123,7 +123,7 @@ class PolishLookTest : public QObject {
   void aFaultShowsInTheWarningColourOfEveryTheme() {
     // Gaze looks for a tracker library (and its helper) that is not there; voice is switched off.
     WriteProgramFile(QStringLiteral("config.json"), R"({"gazeEnabled": true, "voiceEnabled": false})");
-    QVERIFY(OverlayEngineStart());
+    QVERIFY(test::StartEngineAndReadItsFiles());
     {
       UpdateChecker updates;
       MainWindow window(updates);

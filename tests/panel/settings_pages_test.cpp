@@ -234,7 +234,7 @@ class SettingsPagesTest : public QObject {
     QVERIFY(!box->isChecked());
     QCOMPARE(ConfigBytes(), written);
     // The engine read the file again.
-    QCOMPARE(OverlayWheelCount(), 3);
+    QTRY_COMPARE(OverlayWheelCount(), 3);
     QVERIFY(NoteShown(widget.get()).isEmpty());
     if (!status.isEmpty()) {
       QVERIFY(NextRefresh(widget.get()));
@@ -255,7 +255,7 @@ class SettingsPagesTest : public QObject {
     QCOMPARE(ConfigBytes(), QByteArray("{\n    \"gazeDwell\": 1200,\n    \"toggleKey\": \"F9\",\n"
                                        "    \"wheelFollowsPointer\": true\n}\n"));
     // The engine read the file again.
-    QCOMPARE(OverlayWheelCount(), 3);
+    QTRY_COMPARE(OverlayWheelCount(), 3);
     GazePage reopened;
     QVERIFY(CheckBox(&reopened, "Koło podąża za wskaźnikiem (np. sterowanie głową)")->isChecked());
   }
@@ -385,7 +385,7 @@ class SettingsPagesTest : public QObject {
     QCOMPARE(slider->value(), 900);
     QVERIFY(NoteShown(&gaze) == note);
     QVERIFY(unchanged());
-    QCOMPARE(OverlayWheelCount(), 2);
+    QTRY_COMPARE(OverlayWheelCount(), 2);
 
     // Once the file is mended, the next change is saved and the note goes.
     if (content == "<directory>") QVERIFY(QDir().rmdir(path));
@@ -393,7 +393,7 @@ class SettingsPagesTest : public QObject {
     DragHandleToEnd(slider, false);
     QCOMPARE(ConfigBytes(), QByteArray("{\n    \"gazeDwell\": 0,\n    \"gazeEnabled\": true\n}\n"));
     QVERIFY(NoteShown(&gaze).isEmpty());
-    QCOMPARE(OverlayWheelCount(), 3);
+    QTRY_COMPARE(OverlayWheelCount(), 3);
   }
 
   void aFailedWriteKeepsTheOldFileAndTheControls() {
@@ -420,13 +420,13 @@ class SettingsPagesTest : public QObject {
       QCOMPARE(ConfigBytes(), kStarterConfig);
       QCOMPARE(QDir(ProgramFile(QString())).entryList({QStringLiteral("config.json*")}, QDir::AllEntries | QDir::Hidden),
                QStringList{QStringLiteral("config.json")});
-      QCOMPARE(OverlayWheelCount(), 2);
+      QTRY_COMPARE(OverlayWheelCount(), 2);
     }
     QTest::mouseClick(voiceBox, Qt::LeftButton);
     QVERIFY(!voiceBox->isChecked());
     QVERIFY(ConfigBytes().contains("\"voiceEnabled\": false,\n"));
     QVERIFY(SaveNote(&voice)->isHidden());
-    QCOMPARE(OverlayWheelCount(), 3);
+    QTRY_COMPARE(OverlayWheelCount(), 3);
   }
 
   void theCommandListShowsThePhrasesOfVoiceJson() {
@@ -505,9 +505,9 @@ class SettingsPagesTest : public QObject {
     QVERIFY(VisibleMessageBoxes().isEmpty());
     QVERIFY(!editor->hasUnsavedChanges());
     QVERIFY(ReadBytes(ProgramFile(QStringLiteral("voice.json"))).contains("\"voice\": \"otwórz pocztę\""));
-    QCOMPARE(OverlayVoicePhraseCount(), phrases + 1);
+    QTRY_COMPARE(OverlayVoicePhraseCount(), phrases + 1);
     // The commands did not become the wheels.
-    QCOMPARE(OverlayWheelCount(), 2);
+    QTRY_COMPARE(OverlayWheelCount(), 2);
 
     // Back on the voice page, the list shows the new command at once.
     window.findChild<QListWidget*>(QStringLiteral("Sidebar"))->setCurrentRow(2);
@@ -522,7 +522,7 @@ class SettingsPagesTest : public QObject {
   void StartEngineWithWheels(int count) {
     WriteProgramFile(QStringLiteral("default.json"), WheelsFile(count));
     if (!engineStarted_) {
-      QVERIFY(OverlayEngineStart());
+      QVERIFY(test::StartEngineAndReadItsFiles());
       engineStarted_ = true;
     } else {
       WriteProgramFile(QStringLiteral("config.json"), QByteArray());
@@ -531,7 +531,7 @@ class SettingsPagesTest : public QObject {
       OverlayReloadConfig();
     }
     QCOMPARE(ConfigBytes(), kStarterConfig);
-    QCOMPARE(OverlayWheelCount(), count);
+    QTRY_COMPARE(OverlayWheelCount(), count);
   }
 
   bool engineStarted_ = false;

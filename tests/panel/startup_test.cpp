@@ -70,7 +70,8 @@ void CheckStartedPanel(XTestClient& desktop, xcb_keycode_t toggleKey) {
   QCOMPARE(qApp->styleSheet(), QString::fromUtf8(SourceFile(QStringLiteral("data/themes/neon.qss"))));
   QCOMPARE(CheckedTheme(window), QStringLiteral("Neon (gaming)"));
   QCOMPARE(QDir::currentPath(), QCoreApplication::applicationDirPath());
-  QCOMPARE(CardValue(window, QStringLiteral("Konfiguracja kół"))->text(), QStringLiteral("5 koło(a)"));
+  // The wheels come once read aside, and the card shows them at its next refresh.
+  QTRY_COMPARE(CardValue(window, QStringLiteral("Konfiguracja kół"))->text(), QStringLiteral("5 koło(a)"));
   // The engine holds its toggle key.
   QVERIFY(!desktop.GrabKey(toggleKey));
 }
@@ -185,7 +186,7 @@ class StartupTest : public QObject {
                      R"("steps":[{"open":"nic-takiego-programu"}]}]}]})");
     QString text;
     const auto boxShown = [] { return !VisibleMessageBoxes().isEmpty(); };
-    const int exitCode = RunPanel({{ShownMainWindow,
+    const int exitCode = RunPanel({{[] { return ShownMainWindow() && test::EngineReadItsFiles(); },
                                     [] {
                                       QProcess::startDetached(QStringLiteral(VIRELO_PROGRAM_FOLDER "/virelo-send"),
                                                               {QStringLiteral("say"), QStringLiteral("otwórz nic")});

@@ -30,7 +30,7 @@ class StatusRefreshTest : public QObject {
     WriteProgramFile(QStringLiteral("config.json"), R"({ "gazeEnabled": false, "voiceEnabled": false })");
     WriteProgramFile(QStringLiteral("default.json"), WheelsFile(5));
     WriteProgramFile(QStringLiteral("other.json"), WheelsFile(20));
-    QVERIFY(OverlayEngineStart());
+    QVERIFY(test::StartEngineAndReadItsFiles());
     {
       MainWindow window(updates_);
       // The window's own refresh; the pages have theirs.

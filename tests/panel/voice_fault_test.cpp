@@ -58,7 +58,14 @@ class VoiceFaultTest : public QObject {
     const QString log = QString::fromStdString(standin_.path() + "/calls.log");
     QString card;
     bool hanging = false;
-    const int exitCode = RunPanel({{[&] { return ShownMainWindow() && ReadBytes(log).contains("hang in find_word"); },
+    // The phrases come once the files are read aside, and the card shows them at its next refresh.
+    const auto cardShowsThePhrases = [] {
+      return VoiceCard().endsWith(QStringLiteral("· %1 fraz").arg(OverlayVoicePhraseCount()));
+    };
+    const int exitCode = RunPanel({{[&] {
+                                      return ShownMainWindow() && ReadBytes(log).contains("hang in find_word") &&
+                                             test::EngineReadItsFiles() && cardShowsThePhrases();
+                                    },
                                     [&] {
                                       card = VoiceCard();
                                       hanging = HelperAlive(ReadBytes(log));

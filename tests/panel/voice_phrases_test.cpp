@@ -65,7 +65,7 @@ class VoicePhrasesTest : public QObject {
                      R"({"wheels":[{"name":"Główne","actions":[{"name":"Poczta","voice":"otwórz pocztę","key":"a"},)"
                      R"({"name":"Drugi","voice":"pokaż koło","key":"a"}]}]})");
     WriteProgramFile(QStringLiteral("voice.json"), R"({"actions":[{"name":"Zapis","voice":"zapisz","key":"b"}]})");
-    QVERIFY(OverlayEngineStart());
+    QVERIFY(test::StartEngineAndReadItsFiles());
     {
       VoicePage page({});
       page.show();

@@ -645,7 +645,7 @@ class WheelEditorTest : public QObject {
         QVERIFY(page.hasUnsavedChanges());
         QCOMPARE(ReadBytes(oldFile), kWorkFile);
         // The engine was not asked to take the file.
-        QCOMPARE(OverlayWheelCount(), 5);
+        QTRY_COMPARE(OverlayWheelCount(), 5);
       }
     }
     OverlayEngineStop();
@@ -663,7 +663,7 @@ class WheelEditorTest : public QObject {
       QVERIFY(!page.hasUnsavedChanges());
       QCOMPARE(Named<QLabel>(&page, "fileLabel")->text(), path_);
       QVERIFY(ReadBytes(path_).contains("Funkcja nowa"));
-      QCOMPARE(OverlayWheelCount(), 2);
+      QTRY_COMPARE(OverlayWheelCount(), 2);
     }
     OverlayEngineStop();
   }
@@ -677,11 +677,11 @@ class WheelEditorTest : public QObject {
       MessageSeen seen;
       AnswerMessage(seen);
       ButtonWithText(&page, QStringLiteral("Aktywuj"))->click();
-      QCOMPARE(seen.caption, QStringLiteral("Edytor kół"));
+      QTRY_COMPARE(seen.caption, QStringLiteral("Edytor kół"));
       QCOMPARE(seen.text,
                QStringLiteral("Silnik nie przyjął konfiguracji — sprawdź, czy plik zawiera koła z funkcjami."));
       QCOMPARE(seen.icon, QMessageBox::Warning);
-      QCOMPARE(OverlayWheelCount(), 5);
+      QTRY_COMPARE(OverlayWheelCount(), 5);
       QCOMPARE(ReadBytes(path_), QByteArray(R"({"wheels": []})"));
     }
     OverlayEngineStop();
@@ -691,8 +691,8 @@ class WheelEditorTest : public QObject {
   void StartEngineWithWheels(int count) {
     WriteProgramFile(QStringLiteral("config.json"), R"({ "gazeEnabled": false, "voiceEnabled": false })");
     WriteProgramFile(QStringLiteral("default.json"), WheelsFile(count));
-    QVERIFY(OverlayEngineStart());
-    QCOMPARE(OverlayWheelCount(), count);
+    QVERIFY(test::StartEngineAndReadItsFiles());
+    QTRY_COMPARE(OverlayWheelCount(), count);
   }
 
   std::optional<QTemporaryDir> folder_;

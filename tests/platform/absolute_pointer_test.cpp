@@ -11,6 +11,7 @@
 #include "engine/core/control_api.h"
 #include "engine/core/engine_state.h"
 #include "engine/platform/screen.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/engine_settle.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -39,7 +40,7 @@ class AbsolutePointerTest : public ::testing::Test {
 
 TEST_F(AbsolutePointerTest, ATabletPluggedInMeanwhileIsHeldButOnlyTheMouseSteers) {
   ASSERT_TRUE(xorg_.SetPointerEnabled("tablet", false));
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   OverlayToggleWheel();
   ASSERT_TRUE(test::PumpUntil([&] { return client_.WindowsOfClass("RadialOverlayWheel").at(0).mapped; }));
   test::InputTestPointer mouse(xorg_, "mouse");

@@ -20,6 +20,7 @@
 #include "engine/wheel/wheel_hit.h"
 #include "engine/wheel/wheel_view.h"
 #include "tests/support/compositing_manager.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_test_client.h"
@@ -112,7 +113,7 @@ class DesktopTest : public ::testing::Test {
     client_.MovePointer(960, 540);
   }
 
-  void StartEngine() { ASSERT_TRUE(OverlayEngineStart()); }
+  void StartEngine() { ASSERT_TRUE(test::StartEngine()); }
   void ShowWheel() {
     OverlayToggleWheel();
     ASSERT_TRUE(test::PumpUntil([&] { return client_.WindowsOfClass("RadialOverlayWheel").at(0).mapped; }));

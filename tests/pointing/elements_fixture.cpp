@@ -9,6 +9,7 @@
 #include "engine/core/control_api.h"
 #include "engine/pointing/element_labels.h"
 #include "tests/support/apps/controls_layout.h"
+#include "tests/support/engine_fixture.h"
 
 namespace virelo::test {
 
@@ -53,7 +54,7 @@ std::string ToolkitName(const ::testing::TestParamInfo<Toolkit>& info) {
   return info.param == Toolkit::Qt ? "Qt" : "Gtk";
 }
 
-ElementsTest::ElementsTest() { EXPECT_TRUE(OverlayEngineStart()); }
+ElementsTest::ElementsTest() { EXPECT_TRUE(test::StartEngine()); }
 
 ElementsTest::~ElementsTest() {
   EXPECT_TRUE(PumpUntil([] { return RunningElementScans() == 0; }, 10000));

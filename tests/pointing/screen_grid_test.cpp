@@ -16,6 +16,7 @@
 #include "engine/core/messages.h"
 #include "engine/platform/screen.h"
 #include "tests/support/compositing_manager.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/input_recorder.h"
 #include "tests/support/temp_folder.h"
@@ -43,7 +44,7 @@ class ScreenGridTest : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
     test::WriteFile(folder_.path() + "/config.json", "{\"gazeEnabled\": false, \"voiceEnabled\": false}");
   }
-  void SetUp() override { ASSERT_TRUE(OverlayEngineStart()); }
+  void SetUp() override { ASSERT_TRUE(test::StartEngine()); }
   void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
   static void Command(int code) { HubHandleMessage(WM_OVERLAY_COMMAND, code, 0); }
 

@@ -14,6 +14,7 @@
 #include "engine/voice/dispatch.h"
 #include "engine/voice/help_lines.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace virelo {
 namespace {
@@ -38,7 +39,7 @@ class HelpOverlayTest : public test::InputTest {
                      "{\"name\":\"B\",\"actions\":[{\"name\":\"b\",\"voice\":\"biegnij\",\"key\":\"a\"}]}]}");
     WriteProgramFile("voice.json", "{\"actions\":[{\"name\":\"z\",\"voice\":\"zapisz\",\"key\":\"a\"}]}");
     client_.MovePointer(960, 540);
-    ASSERT_TRUE(OverlayEngineStart());
+    ASSERT_TRUE(test::StartEngine());
   }
   // As the recogniser hands it over; true once its message was handled.
   static bool Say(const char* text) {

@@ -47,7 +47,7 @@ class PhraseLimitTest : public test::EngineTest {
 };
 
 TEST_F(PhraseLimitTest, AWheelsFilePastTheLimitIsRefusedAndOneAtItTaken) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   const int phrases = OverlayVoicePhraseCount();
   EXPECT_FALSE(Activate("over.json", SpokenFile(kMaxSpokenPhrases, "fraza")));
   EXPECT_TRUE(OneWarningNamingTheLimit(u"Plik kół"));
@@ -61,7 +61,7 @@ TEST_F(PhraseLimitTest, AWheelsFilePastTheLimitIsRefusedAndOneAtItTaken) {
 }
 
 TEST_F(PhraseLimitTest, AReloadKeepsThePhrasesInForceWhenAFileWouldPassTheLimit) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   const std::vector<Action> commands = Engine().voiceCommands;
   ASSERT_EQ(commands.size(), 1u);
 
@@ -84,7 +84,7 @@ TEST_F(PhraseLimitTest, AReloadKeepsThePhrasesInForceWhenAFileWouldPassTheLimit)
 
 TEST_F(PhraseLimitTest, AStartWithADefaultFilePastTheLimitGetsTheFallbackWheel) {
   WriteProgramFile("default.json", SpokenFile(kMaxSpokenPhrases + 5, "fraza"));
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   EXPECT_TRUE(OneWarningNamingTheLimit(u"Plik kół"));
   ASSERT_EQ(OverlayWheelCount(), 1);
   EXPECT_EQ(Engine().wheels[0].actions.size(), 6u);

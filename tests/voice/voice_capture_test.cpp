@@ -13,6 +13,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/messages.h"
 #include "engine/voice/grammar.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scoped_environment.h"
@@ -136,7 +137,7 @@ TEST_F(VoiceCaptureTest, SayingPokazSiatkeLaysTheGrid) {
   ScopedDisplay display(xvfb);
   StartSoundServer();
   UseStandIn();
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   ASSERT_TRUE(WaitForStatus(kActive));
   XTestClient client(xvfb.display());
   auto gridShown = [&] {

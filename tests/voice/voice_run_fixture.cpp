@@ -10,6 +10,7 @@
 
 #include "engine/config/text.h"
 #include "engine/core/control_api.h"
+#include "engine/core/configuration_loading.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/platform/event_loop.h"

@@ -83,7 +83,7 @@ class WheelFocusWithWindowManagerTest : public test::EngineTest {
 };
 
 TEST_F(WheelFocusWithWindowManagerTest, TheActiveWindowIsTheWindowManagers) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   const xcb_window_t first = OpenApplicationWindow();
   const xcb_window_t second = OpenApplicationWindow();
   EXPECT_EQ(RootWindowProperty("_NET_ACTIVE_WINDOW"), second);
@@ -92,7 +92,7 @@ TEST_F(WheelFocusWithWindowManagerTest, TheActiveWindowIsTheWindowManagers) {
 }
 
 TEST_F(WheelFocusWithWindowManagerTest, WithTakeFocusTheWheelTakesTheFocusAndGivesItBack) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   Engine().settings.takeFocus = true;
   const xcb_window_t application = OpenApplicationWindow();
   OverlayToggleWheel();
@@ -104,7 +104,7 @@ TEST_F(WheelFocusWithWindowManagerTest, WithTakeFocusTheWheelTakesTheFocusAndGiv
 }
 
 TEST_F(WheelFocusWithWindowManagerTest, WithoutTakeFocusTheApplicationKeepsTheFocus) {
-  ASSERT_TRUE(OverlayEngineStart());
+  ASSERT_TRUE(test::StartEngine());
   const xcb_window_t application = OpenApplicationWindow();
   OverlayToggleWheel();
   test::PumpFor(100);

@@ -12,6 +12,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/platform/screen.h"
 #include "tests/input/input_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/physical_mouse.h"
 
 namespace virelo {
@@ -27,7 +28,7 @@ class WheelFollowTest : public test::InputTest {
                                         std::to_string(dwell) + "}");
     WriteProgramFile("default.json", R"({"wheels":[{"name":"","actions":[{"key":"a"},{"key":"b"},{},{}]}]})");
     client_.MovePointer(960, 540);
-    ASSERT_TRUE(OverlayEngineStart());
+    ASSERT_TRUE(test::StartEngine());
     OverlayToggleWheel();
     ASSERT_TRUE(test::PumpUntil([&] { return client_.WindowsOfClass("RadialOverlayWheel").at(0).mapped; }));
   }

@@ -13,6 +13,7 @@
 #include "engine/platform/screen.h"
 #include "tests/input/input_fixture.h"
 #include "tests/support/compositing_manager.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/engine_settle.h"
 #include "tests/support/physical_mouse.h"
 
@@ -33,7 +34,7 @@ class WheelInteractionTest : public test::InputTest {
                                         settings + "}");
     WriteProgramFile("default.json", kTwoWheels);
     client_.MovePointer(960, 540);
-    ASSERT_TRUE(OverlayEngineStart());
+    ASSERT_TRUE(test::StartEngine());
   }
   void Show() {
     OverlayToggleWheel();

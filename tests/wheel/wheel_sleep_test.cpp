@@ -22,7 +22,7 @@ class WheelSleepTest : public test::EngineTest {
     WriteProgramFile("config.json", R"({"gazeEnabled": false, "voiceEnabled": false)" + settings + "}");
     WriteProgramFile("default.json", R"({"wheels":[{"name":"","actions":[{},{},{},{}]}]})");
     client_.MovePointer(960, 540);
-    ASSERT_TRUE(OverlayEngineStart());
+    ASSERT_TRUE(test::StartEngine());
     OverlayToggleWheel();
     ASSERT_TRUE(test::PumpUntil([&] { return client_.WindowsOfClass("RadialOverlayWheel").at(0).mapped; }));
   }

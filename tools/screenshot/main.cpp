@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
     window.findChild<QListWidget*>(QStringLiteral("Sidebar"))->setCurrentRow(row);
     window.show();
     // A moment for the engine's worker threads to report and the window to lay itself out.
-    QTimer::singleShot(1000, &app, [&] {
+    QTimer::singleShot(2000, &app, [&] {
       if (!window.grab().save(args[3], "PNG")) {
         std::fprintf(stderr, "virelo-screenshot: cannot write %s\n", qPrintable(args[3]));
         exitCode = 1;
