@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/config/text.h"
@@ -57,7 +59,7 @@ void WarnFull() {
 
 }  // namespace
 
-bool RunAction(const Action& action, uint32_t initialDelayMs) {
+bool StartRun(std::function<void()> body) {
   if (liveRuns.fetch_add(1) >= kMaxLiveActionRuns) {
     liveRuns.fetch_sub(1);
     WarnFull();
@@ -65,12 +67,16 @@ bool RunAction(const Action& action, uint32_t initialDelayMs) {
   }
   warnedFull.store(false);
   // Without a thread there is no run; the engine goes on.
-  const bool started = StartDetachedThread([run = ActionRun{action, initialDelayMs}] {
-    PlayActionRun(run);
+  const bool started = StartDetachedThread([body = std::move(body)] {
+    body();
     liveRuns.fetch_sub(1);
   });
   if (!started) liveRuns.fetch_sub(1);
   return started;
+}
+
+bool RunAction(const Action& action, uint32_t initialDelayMs) {
+  return StartRun([run = ActionRun{action, initialDelayMs}] { PlayActionRun(run); });
 }
 
 int LiveActionRuns() { return liveRuns.load(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/config/model.h"
 
@@ -21,6 +22,10 @@ struct ActionRun {
 // threads are not.
 inline constexpr int kMaxLiveActionRuns = 16;
 
+// Runs body on a detached thread of its own, as one of the runs counted against
+// kMaxLiveActionRuns (clicks at the pointer are runs too); false, with body not run and the user
+// warned once until a run starts again, when they are all alive already or no thread can be had.
+bool StartRun(std::function<void()> body);
 // Plays a copy of the function on a detached thread of its own and returns at once. Runs may
 // overlap. False when the run does not take place: no thread, or kMaxLiveActionRuns alive
 // already (then nothing is pressed and the user is warned once until a run starts again).

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "engine/core/engine_state.h"
+#include "engine/input/action_runner.h"
 #include "engine/input/key_input.h"
-#include "engine/platform/detached_thread.h"
 #include "engine/platform/windows.h"
 
 namespace virelo {
@@ -33,8 +33,8 @@ void ClickAtCursor(uint32_t button, int count) {
     HideEngineWindow(EngineWindow::Overlay);
     engine.gridVisible = false;
   }
-  // Without a thread there is no click; the engine goes on.
-  StartDetachedThread([request = ClickRequest{button, count}] { Click(request); });
+  // A run like any function's: capped, and without a thread there is no click.
+  StartRun([request = ClickRequest{button, count}] { Click(request); });
 }
 
 }  // namespace virelo

@@ -11,8 +11,8 @@ struct ClickRequest {
 };
 
 // On the GUI thread: hides the screen grid when it is shown, then clicks count times at the pointer
-// on a detached thread of its own, the first press 60 ms later. Nothing happens for a count below 1
-// or without a thread.
+// on a run of its own (StartRun), the first press 60 ms later. Nothing happens for a count below 1,
+// without a thread or past the cap on runs.
 void ClickAtCursor(uint32_t button, int count);
 
 }  // namespace virelo

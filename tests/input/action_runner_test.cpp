@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/engine_state.h"
+#include "engine/input/click_at_cursor.h"
+#include "engine/platform/windows.h"
 #include "tests/input/input_fixture.h"
 #include "tests/support/wait_for.h"
 
@@ -133,6 +135,9 @@ TEST_F(ActionRunnerTest, PastTheCapANewRunIsRefusedWithOneWarningAndPressesNothi
   testing::internal::CaptureStderr();
   EXPECT_FALSE(RunAction(Function({KeyStep(u"z", StepClick)}, 0), 0));
   EXPECT_FALSE(RunAction(Function({KeyStep(u"z", StepClick)}, 0), 0));
+  // A click at the pointer (a command, the grid, a label) is a run like any other.
+  client_.MovePointer(640, 360);
+  ClickAtCursor(MouseLeft, 1);
   const std::string warned = testing::internal::GetCapturedStderr();
   EXPECT_EQ(warned,
             "Virelo: Działa już 16 funkcji naraz (to górna granica). Kolejne nie są uruchamiane, dopóki któraś się "
@@ -143,6 +148,7 @@ TEST_F(ActionRunnerTest, PastTheCapANewRunIsRefusedWithOneWarningAndPressesNothi
   ASSERT_TRUE(RunAction(Function({KeyStep(u"y", StepClick)}, 0), 0));
   const std::vector<std::string> seen = test::Describe(recorder_.WaitFor(2 * pressed.size() + 2));
   EXPECT_THAT(seen, ::testing::Not(::testing::Contains(Key('+', 'z'))));
+  EXPECT_THAT(seen, ::testing::Not(::testing::Contains(Button('+', 1))));
   EXPECT_THAT(std::vector<std::string>(seen.end() - 2, seen.end()), ElementsAre(Key('+', 'y'), Key('-', 'y')));
 }
 
