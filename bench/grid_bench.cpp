@@ -35,7 +35,7 @@
 #include "engine/platform/x11/x_context.h"
 #include "engine/pointing/screen_grid.h"
 #include "tests/support/compositing_manager.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_test_client.h"

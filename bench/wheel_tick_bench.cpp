@@ -24,7 +24,7 @@
 #include "engine/core/tick_count.h"
 #include "engine/wheel/wheel_tick.h"
 #include "engine/wheel/wheel_view.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/files.h"
 #include "tests/support/loop_wakeups.h"
 #include "tests/support/physical_mouse.h"

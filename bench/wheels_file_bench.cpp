@@ -8,6 +8,13 @@
 //   heaviest:  1,000 wheels of 24 functions of 15 steps each, up to the size limit.
 // A file handed over is read on a worker; only taking its wheels is the GUI thread's.
 // Finally default.json again: the resident set then, against the one after the start.
+//
+// The GUI thread's own time, in this process: the longest the loop of the engine's thread spends
+// in one go while a file is activated or the configuration reloaded from another thread (as the
+// panel does), against the same call made on the engine's thread (as the panel did before); and
+// the start with those files named in config.json and a voice.json past the phrase limit: the
+// start call plus the longest go of the loop until the files are taken, against reading them all
+// on the engine's thread.
 #include <benchmark/benchmark.h>
 #include <sys/types.h>
 
@@ -17,17 +24,25 @@
 #include <thread>
 #include <vector>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "bench/bench_support.h"
+#include <glib.h>
+
 #include "engine/config/text.h"
 #include "engine/config/wheels_file.h"
+#include "engine/core/configuration_loading.h"
+#include "engine/core/engine_control.h"
+#include "engine/core/control_api.h"
+#include "engine/core/engine_state.h"
 #include "engine/platform/keyboard_layout.h"
 #include "engine/platform/request_socket.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -149,6 +164,98 @@ void BM_WheelsFiles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WheelsFiles)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// As many phrases as fit in 14 MB, far past the phrase limit, in voice.json's own layout.
+std::string CrowdedVoiceFile() {
+  std::string wheels;
+  for (int w = 0; w < 1000; ++w) {
+    std::string functions;
+    for (int f = 0; f < 24; ++f) {
+      const std::string phrase = "polecenie numer " + std::to_string(w) + " " + std::to_string(f);
+      functions += (f ? "," : "") + std::string("{\"name\":\"") + phrase + "\",\"voice\":\"" + phrase +
+                   "\",\"steps\":[" + Repeat("{\"key\":\"a\",\"action\":\"click\"}", 12) + "]}";
+    }
+    wheels += (w ? "," : "") + std::string("{\"name\":\"Polecenia\",\"actions\":[") + functions + "]}";
+  }
+  return "{\"wheels\":[" + wheels + "]}";
+}
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Runs the loop of this thread until done holds; the longest single go of it, in ms.
+double LongestGoUntil(const std::function<bool()>& done) {
+  double longest = 0;
+  while (!done()) {
+    const Clock::time_point start = Clock::now();
+    const bool dispatched = g_main_context_iteration(nullptr, FALSE);
+    longest = std::max(longest, MsSince(start));
+    if (!dispatched) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return longest;
+}
+
+// The call on another thread, the loop running here meanwhile: the longest go of the loop.
+double AsideMs(const std::function<void()>& call) {
+  std::atomic<bool> done{false};
+  std::thread caller([&] {
+    call();
+    done = true;
+  });
+  const double longest = LongestGoUntil([&] { return done.load(); });
+  caller.join();
+  return longest;
+}
+
+double HereMs(const std::function<void()>& call) {
+  const Clock::time_point start = Clock::now();
+  call();
+  return MsSince(start);
+}
+
+void BM_GuiThreadTime(benchmark::State& state) {
+  virelo::test::XvfbServer xvfb;
+  virelo::test::ScopedDisplay display{xvfb};
+  virelo::test::TempFolder folder;
+  const std::string heaviest = folder.path() + "/heaviest.json";
+  virelo::test::WriteFile(heaviest, HeaviestFile());
+  virelo::test::WriteFile(folder.path() + "/typical.json", TypicalFile());
+  virelo::test::WriteFile(folder.path() + "/refused.json", RefusedFile());
+  virelo::test::WriteFile(folder.path() + "/voice.json", CrowdedVoiceFile());
+  virelo::test::WriteFile(folder.path() + "/config.json",
+                          "{\"gazeEnabled\":false,\"voiceEnabled\":false,\"wheelsFile\":\"" + heaviest + "\"}");
+  virelo::Engine().configFolder = virelo::FromUtf8(folder.path());
+  setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+  for (auto _ : state) {
+    const double startCall = HereMs([] { OverlayEngineStart(); });
+    // The drawing made in advance is no file's work.
+    virelo::LeaveOutWarmUp();
+    const double startLongest = LongestGoUntil([] { return virelo::Engine().configurationTaken; });
+    state.counters["start_call_ms"] = startCall;
+    state.counters["start_longest_go_ms"] = startLongest;
+    state.counters["start_files_here_ms"] = HereMs([] { virelo::LoadConfiguration(); });
+    for (const char* name : {"refused", "typical", "heaviest"}) {
+      const std::u16string path = virelo::FromUtf8(folder.path() + "/" + name + ".json");
+      std::vector<double> aside, here;
+      for (int i = 0; i < 5; ++i) {
+        aside.push_back(AsideMs([&] { OverlayActivateWheelFile(path.c_str()); }));
+        here.push_back(HereMs([&] { OverlayActivateWheelFile(path.c_str()); }));
+      }
+      state.counters[std::string("activate_") + name + "_aside_longest_go_ms_median"] = virelo::bench::Median(aside);
+      state.counters[std::string("activate_") + name + "_here_ms_median"] = virelo::bench::Median(here);
+    }
+    std::vector<double> aside, here;
+    for (int i = 0; i < 5; ++i) {
+      aside.push_back(AsideMs([] { OverlayReloadConfig(); }));
+      here.push_back(HereMs([] { OverlayReloadConfig(); }));
+    }
+    state.counters["reload_aside_longest_go_ms_median"] = virelo::bench::Median(aside);
+    state.counters["reload_here_ms_median"] = virelo::bench::Median(here);
+    OverlayEngineStop();
+  }
+}
+BENCHMARK(BM_GuiThreadTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The reading alone, in this process, without the hand-over and without taking the wheels.
 void BM_ReadWheelsText(benchmark::State& state, std::string (*make)()) {

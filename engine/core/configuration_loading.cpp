@@ -8,13 +8,13 @@
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/engine_thread.h"
+#include "engine/core/free_aside.h"
 #include "engine/core/status.h"
 #include "engine/core/toggle_hotkey.h"
 #include "engine/core/warning.h"
 #include "engine/core/wheels_file_loading.h"
 #include "engine/platform/accessibility.h"
 #include "engine/platform/detached_thread.h"
-#include "engine/platform/memory.h"
 #include "engine/voice/phrase_limit.h"
 #include "engine/voice/phrase_list.h"
 #include "engine/wheel/wheel_sleep.h"
@@ -56,13 +56,13 @@ bool TakeConfiguration(LoadedConfiguration& loaded) {
   ++state.filesTaken;
   for (const std::u16string& path : loaded.refused) ShowWarningSoon(u"Virelo", TooManyWheelsText(path));
   state.settings = std::move(loaded.settings);
-  if (KeepWithinPhraseLimit(loaded.wheels, loaded.voiceCommands, std::move(state.wheels),
-                            std::move(state.voiceCommands))) {
+  if (KeepWithinPhraseLimit(loaded.wheels, loaded.voiceCommands, state.wheels, state.voiceCommands)) {
     TakeWheelsSource(loaded.source);
   }
-  state.wheels = std::move(loaded.wheels);
-  state.voiceCommands = std::move(loaded.voiceCommands);
-  ReturnFreedMemory();
+  // What is in place now and what was refused or replaced change places.
+  state.wheels.swap(loaded.wheels);
+  state.voiceCommands.swap(loaded.voiceCommands);
+  FreeAside(std::move(loaded.wheels), std::move(loaded.voiceCommands));
   state.voiceGlobal.store(state.settings.voiceGlobal);
   state.keyHold.store(state.settings.keyHold);
   state.wheelView.currentWheel = 0;

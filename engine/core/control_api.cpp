@@ -5,13 +5,13 @@
 #include "engine/core/configuration_loading.h"
 #include "engine/core/engine_control.h"
 #include "engine/core/engine_state.h"
+#include "engine/core/free_aside.h"
 #include "engine/core/status.h"
 #include "engine/core/toggle_hotkey.h"
 #include "engine/core/voice_status_text.h"
 #include "engine/core/warning.h"
 #include "engine/core/wheels_file_loading.h"
 #include "engine/platform/hotkey.h"
-#include "engine/platform/memory.h"
 #include "engine/platform/request_socket.h"
 #include "engine/platform/windows.h"
 #include "engine/voice/phrase_limit.h"
@@ -27,9 +27,9 @@ bool TakeWheels(std::vector<Wheel> loaded) {
   if (loaded.empty()) return false;
   EngineState& state = Engine();
   if (!WheelsWithinPhraseLimit(loaded, state.voiceCommands)) return false;
-  state.wheels = std::move(loaded);
+  state.wheels.swap(loaded);
   ++state.filesTaken;
-  ReturnFreedMemory();
+  FreeAside(std::move(loaded));
   state.wheelView.currentWheel = 0;
   state.wheelView.hoverSegment = -1;
   RebuildPhraseList();

@@ -41,22 +41,22 @@ bool WheelsWithinPhraseLimit(const std::vector<Wheel>& wheels, const std::vector
   return false;
 }
 
-bool KeepWithinPhraseLimit(std::vector<Wheel>& wheels, std::vector<Action>& commands, std::vector<Wheel> previousWheels,
-                           std::vector<Action> previousCommands) {
+bool KeepWithinPhraseLimit(std::vector<Wheel>& wheels, std::vector<Action>& commands, std::vector<Wheel>& previousWheels,
+                           std::vector<Action>& previousCommands) {
   if (Fit(wheels, commands)) return true;
   bool commandsRefused = false;
   // voice.json is refused when it is too big alone or when it is what no longer fits.
   if (SpokenPhrases(commands) > kMaxSpokenPhrases || Fit(wheels, previousCommands)) {
-    commands = std::move(previousCommands);
+    commands.swap(previousCommands);
     commandsRefused = true;
     ShowWarning(kCaption, kCommandsRefused);
   }
   if (Fit(wheels, commands)) return true;
-  wheels = std::move(previousWheels);
+  wheels.swap(previousWheels);
   if (wheels.empty()) wheels.push_back(FallbackWheel());
   ShowWarning(kCaption, kWheelsRefused);
   if (!commandsRefused && !Fit(wheels, commands)) {
-    commands = std::move(previousCommands);
+    commands.swap(previousCommands);
     ShowWarning(kCaption, kCommandsRefused);
   }
   return false;

@@ -20,9 +20,9 @@ size_t SpokenPhrases(const std::vector<Action>& commands);
 bool WheelsWithinPhraseLimit(const std::vector<Wheel>& wheels, const std::vector<Action>& commands);
 
 // After the configuration was read again: what would pass the limit is refused with a warning and
-// what was there before stays, voice.json first, then the wheels file. False when the wheels read
-// were refused.
-bool KeepWithinPhraseLimit(std::vector<Wheel>& wheels, std::vector<Action>& commands, std::vector<Wheel> previousWheels,
-                           std::vector<Action> previousCommands);
+// what was there before stays, voice.json first, then the wheels file; what is refused is left in
+// previousWheels and previousCommands. False when the wheels read were refused.
+bool KeepWithinPhraseLimit(std::vector<Wheel>& wheels, std::vector<Action>& commands, std::vector<Wheel>& previousWheels,
+                           std::vector<Action>& previousCommands);
 
 }  // namespace virelo

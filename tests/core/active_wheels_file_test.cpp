@@ -7,6 +7,7 @@
 #include "engine/config/text.h"
 #include "engine/core/control_api.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/files.h"
 
 namespace virelo {

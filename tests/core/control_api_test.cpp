@@ -15,6 +15,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/x_test_client.h"
 
 namespace virelo {

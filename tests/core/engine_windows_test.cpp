@@ -8,6 +8,7 @@
 #include "engine/core/warning.h"
 #include "engine/platform/windows.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 
 namespace virelo {
 namespace {

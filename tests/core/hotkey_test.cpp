@@ -9,6 +9,7 @@
 #include "engine/core/control_api.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/engine_settle.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/input_recorder.h"
 
 namespace virelo {

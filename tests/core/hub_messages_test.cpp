@@ -12,7 +12,7 @@
 #include "engine/core/messages.h"
 #include "engine/pointing/element_labels.h"
 #include "tests/input/input_fixture.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 
 namespace virelo {
 namespace {

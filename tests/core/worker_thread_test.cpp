@@ -10,6 +10,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/wait_for.h"
 
 namespace virelo {

@@ -11,6 +11,7 @@
 #include "engine/core/control_api.h"
 #include "engine/core/engine_state.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/standin_tracker_driver.h"
 #include "tests/support/wait_for.h"
 

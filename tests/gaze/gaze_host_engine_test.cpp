@@ -13,6 +13,7 @@
 #include "engine/platform/file_system.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/engine_process.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/files.h"
 #include "tests/support/run_command.h"
 #include "tests/support/standin_tracker_driver.h"

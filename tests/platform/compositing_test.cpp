@@ -20,7 +20,7 @@
 #include "engine/wheel/wheel_hit.h"
 #include "engine/wheel/wheel_view.h"
 #include "tests/support/compositing_manager.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_test_client.h"

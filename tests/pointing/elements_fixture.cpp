@@ -9,7 +9,7 @@
 #include "engine/core/control_api.h"
 #include "engine/pointing/element_labels.h"
 #include "tests/support/apps/controls_layout.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 
 namespace virelo::test {
 

@@ -16,7 +16,7 @@
 #include "engine/core/messages.h"
 #include "engine/platform/screen.h"
 #include "tests/support/compositing_manager.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/files.h"
 #include "tests/support/input_recorder.h"
 #include "tests/support/temp_folder.h"

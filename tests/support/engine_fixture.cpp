@@ -1,25 +1,12 @@
 #include "tests/support/engine_fixture.h"
 
-#include <glib.h>
-
 #include <cstdlib>
 
 #include "engine/config/text.h"
-#include "engine/core/control_api.h"
 #include "engine/core/engine_state.h"
 #include "tests/support/files.h"
-#include "tests/support/wait_for.h"
 
 namespace virelo::test {
-
-bool StartEngine() {
-  if (!OverlayEngineStart()) return false;
-  return WaitFor([] {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    return Engine().configurationTaken;
-  });
-}
 
 EngineTest::EngineTest() {
   Engine().configFolder = FromUtf8(folder_.path());

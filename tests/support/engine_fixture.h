@@ -10,10 +10,6 @@
 
 namespace virelo::test {
 
-// Starts the engine in this process and runs its loop until it has taken its files; whether both
-// happened.
-bool StartEngine();
-
 // An engine in this test process on a private X server, reading its files from a fresh folder.
 // Each test runs in a process of its own, so the engine's one state starts new every time.
 class EngineTest : public ::testing::Test {

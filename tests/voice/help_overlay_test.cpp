@@ -14,7 +14,7 @@
 #include "engine/voice/dispatch.h"
 #include "engine/voice/help_lines.h"
 #include "tests/input/input_fixture.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 
 namespace virelo {
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/voice/phrase_list.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 
 namespace virelo {
 namespace {

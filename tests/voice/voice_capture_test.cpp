@@ -13,7 +13,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/messages.h"
 #include "engine/voice/grammar.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/files.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scoped_environment.h"

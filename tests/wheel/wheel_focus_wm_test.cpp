@@ -13,6 +13,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/platform/focus.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 
 extern char** environ;
 

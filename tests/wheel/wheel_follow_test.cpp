@@ -12,7 +12,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/platform/screen.h"
 #include "tests/input/input_fixture.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/physical_mouse.h"
 
 namespace virelo {

@@ -13,8 +13,8 @@
 #include "engine/platform/screen.h"
 #include "tests/input/input_fixture.h"
 #include "tests/support/compositing_manager.h"
-#include "tests/support/engine_fixture.h"
 #include "tests/support/engine_settle.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/physical_mouse.h"
 
 namespace virelo {

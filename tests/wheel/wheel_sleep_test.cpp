@@ -10,6 +10,7 @@
 #include "engine/gaze/gaze_thread.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/engine_settle.h"
+#include "tests/support/engine_start.h"
 #include "tests/support/loop_wakeups.h"
 #include "tests/support/physical_mouse.h"
 
