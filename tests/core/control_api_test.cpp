@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <ctime>
+#include <thread>
 
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "engine/config/text.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/status.h"
+#include "engine/platform/event_loop.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/engine_start.h"
 #include "tests/support/x_test_client.h"
@@ -108,6 +111,89 @@ TEST_F(ControlApiTest, AFileOfTooManyWheelsIsRefusedWithAWarningAndTheWheelsStay
   // Exactly the limit is a file like any other.
   EXPECT_TRUE(Activate("thousand.json", WheelsFile(1000, 1)));
   EXPECT_EQ(OverlayWheelCount(), 1000);
+  OverlaySetWarningHandler(nullptr);
+}
+
+// Within the size limit: 1,000 wheels of 24 functions of 15 steps each, about 16 MB.
+std::string HeaviestFile() {
+  std::string steps;
+  for (int i = 0; i < 15; ++i) steps += (i ? "," : "") + std::string(R"({"key":"a","action":"click","value":2})");
+  std::string functions;
+  for (int f = 0; f < 24; ++f) functions += (f ? "," : "") + std::string(R"({"name":"f","steps":[)") + steps + "]}";
+  std::string text = "{\"wheels\":[";
+  for (int w = 0; w < 1000; ++w) text += (w ? "," : "") + std::string("{\"actions\":[") + functions + "]}";
+  return text + "]}";
+}
+
+// voice.json in its own layout with 24,000 phrases, far past the phrase limit.
+std::string CrowdedVoiceFile() {
+  std::string text = "{\"wheels\":[";
+  for (int w = 0; w < 1000; ++w) {
+    text += (w ? "," : "") + std::string("{\"actions\":[");
+    for (int f = 0; f < 24; ++f) {
+      text += (f ? "," : "") + std::string(R"({"voice":"polecenie )") + std::to_string(w * 24 + f) + "\"}";
+    }
+    text += "]}";
+  }
+  return text + "]}";
+}
+
+std::atomic<int> ticks{0};
+void Tick() { ++ticks; }
+
+TEST_F(ControlApiTest, LargeFilesAreReadAsideWhileTheLoopGoesOnAndTheWheelsStayUntilTheNewOnesAreBuilt) {
+  WriteProgramFile("heaviest.json", HeaviestFile());
+  WriteProgramFile("voice.json", CrowdedVoiceFile());
+  WriteProgramFile("config.json", R"({"gazeEnabled": false, "voiceEnabled": false, "wheelsFile": ")" +
+                                      ProgramFile("heaviest.json") + "\"}");
+  OverlaySetWarningHandler(RecordWarning);
+  warnings.clear();
+  // The start holds the hotkey at once; the wheels and phrases come only once the loop runs.
+  ASSERT_TRUE(OverlayEngineStart());
+  EXPECT_EQ(std::u16string(OverlayToggleKey()), u"x");
+  EXPECT_EQ(OverlayWheelCount(), 1);
+  EXPECT_FALSE(Engine().configurationTaken);
+  const unsigned timer = StartTimer(1, Tick);
+  ASSERT_NE(timer, 0u);
+  ASSERT_TRUE(test::PumpUntil([] { return Engine().configurationTaken; }, 30000));
+  EXPECT_GT(ticks.load(), 0);
+  EXPECT_EQ(OverlayWheelCount(), 1000);
+  EXPECT_EQ(std::u16string(OverlayWheelsFile()), FromUtf8(ProgramFile("heaviest.json")));
+  EXPECT_EQ(Engine().voiceCommands.size(), 0u);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(u"Plik voice.json nie został wczytany"), std::u16string::npos);
+
+  // The panel activates from a thread of its own: the file is read there, taken on this one.
+  WriteProgramFile("many.json", WheelsFile(1001, 24));
+  WriteProgramFile("three.json", WheelsFile(3, 4));
+  const struct {
+    const char* name;
+    bool taken;
+    int wheelsAfter;
+  } activations[] = {{"many.json", false, 1000}, {"three.json", true, 3}, {"heaviest.json", true, 1000}};
+  for (const auto& activation : activations) {
+    SCOPED_TRACE(activation.name);
+    const int before = OverlayWheelCount();
+    const std::u16string path = FromUtf8(ProgramFile(activation.name));
+    std::atomic<int> result{-1};
+    ticks = 0;
+    std::thread panel([&] { result = OverlayActivateWheelFile(path.c_str()) ? 1 : 0; });
+    bool onlyWholeWheels = true;
+    ASSERT_TRUE(test::PumpUntil(
+        [&] {
+          const int now = OverlayWheelCount();
+          onlyWholeWheels = onlyWholeWheels && (now == before || now == activation.wheelsAfter);
+          return result.load() != -1;
+        },
+        30000));
+    panel.join();
+    EXPECT_GT(ticks.load(), 0);
+    EXPECT_TRUE(onlyWholeWheels);
+    EXPECT_EQ(result.load(), activation.taken ? 1 : 0);
+    EXPECT_EQ(OverlayWheelCount(), activation.wheelsAfter);
+  }
+  EXPECT_EQ(std::u16string(OverlayWheelsFile()), FromUtf8(ProgramFile("heaviest.json")));
+  StopTimer(timer);
   OverlaySetWarningHandler(nullptr);
 }
 

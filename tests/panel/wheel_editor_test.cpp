@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "engine/core/control_api.h"
@@ -664,6 +665,38 @@ class WheelEditorTest : public QObject {
       QCOMPARE(Named<QLabel>(&page, "fileLabel")->text(), path_);
       QVERIFY(ReadBytes(path_).contains("Funkcja nowa"));
       QTRY_COMPARE(OverlayWheelCount(), 2);
+    }
+    OverlayEngineStop();
+  }
+
+  void aLargeFileIsActivatedAsideWhileTheWindowGoesOn() {
+    StartEngineWithWheels(5);
+    {
+      WriteBytes(path_, WheelsFile(2));
+      RememberWheelFile(path_);
+      WheelEditorPage page;
+      // Another program puts a large file in its place: 1,000 wheels of 24 functions of 15 steps,
+      // about 16 MB, within the limits.
+      const QByteArray steps = QByteArray(R"({"key":"a","action":"click","value":2},)").repeated(14) +
+                               R"({"key":"a","action":"click","value":2})";
+      const QByteArray functions = (R"({"name":"f","steps":[)" + steps + "]},").repeated(23) +
+                                   R"({"name":"f","steps":[)" + steps + "]}";
+      const QByteArray wheels = ("{\"actions\":[" + functions + "]},").repeated(999) + "{\"actions\":[" + functions + "]}";
+      WriteBytes(path_, "{\"wheels\":[" + wheels + "]}");
+      auto* activate = ButtonWithText(&page, QStringLiteral("Aktywuj"));
+      int ticks = 0;
+      QTimer timer;
+      connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+      timer.start(1);
+      activate->click();
+      // The click is over before the engine has the file; the current wheels stay meanwhile.
+      QVERIFY(!activate->isEnabled());
+      QCOMPARE(OverlayWheelCount(), 5);
+      QTRY_VERIFY_WITH_TIMEOUT(activate->isEnabled(), 30000);
+      QVERIFY(ticks > 0);
+      QCOMPARE(OverlayWheelCount(), 1000);
+      QCOMPARE(QString::fromUtf16(OverlayWheelsFile()), path_);
+      QVERIFY(VisibleMessageBoxes().isEmpty());
     }
     OverlayEngineStop();
   }
