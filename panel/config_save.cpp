@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QLabel>
 
+#include <utility>
+
 #include "engine/core/control_api.h"
 #include "panel/config_file.h"
+#include "panel/engine_call.h"
 
 namespace virelo {
 
@@ -17,7 +20,7 @@ QLabel* makeSaveNote() {
   return note;
 }
 
-bool saveToConfig(const QJsonObject& values, QLabel* note) {
+bool saveToConfig(const QJsonObject& values, QLabel* note, std::function<void()> reloaded) {
   QString reason;
   if (!updateConfigJson(values, &reason)) {
     note->setText(QCoreApplication::translate("ConfigJson", "Nie zapisano: %1").arg(reason));
@@ -25,7 +28,15 @@ bool saveToConfig(const QJsonObject& values, QLabel* note) {
     return false;
   }
   note->hide();
-  OverlayReloadConfig();
+  callEngineAside(
+      note,
+      [] {
+        OverlayReloadConfig();
+        return true;
+      },
+      [reloaded = std::move(reloaded)](bool) {
+        if (reloaded) reloaded();
+      });
   return true;
 }
 

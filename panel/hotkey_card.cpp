@@ -69,20 +69,19 @@ void pickKey(QListWidget* list, QLabel* note, const QString& name) {
   // While no key is held the same key may be asked for again: the other program may have let it go.
   const bool noneHeld = QString::fromUtf16(OverlayToggleKey()).isEmpty();
   if (before.compare(name, Qt::CaseInsensitive) == 0 && !noneHeld) return;
-  if (!saveToConfig({{QStringLiteral("toggleKey"), name}}, note)) {
-    selectKey(list, before);
-    return;
-  }
-  const QString held = QString::fromUtf16(OverlayToggleKey());
-  if (held.compare(name, Qt::CaseInsensitive) == 0) return;
-  // The engine kept the key it had and warns about the one refused; the file goes back to the key
-  // that works, so that the next start does not try the taken one again.
-  if (!held.isEmpty()) saveToConfig({{QStringLiteral("toggleKey"), held}}, note);
-  note->setText(held.isEmpty() ? translated("Klawisza %1 używa już inny program.").arg(hotkeyLabel(name))
-                               : translated("Klawisza %1 używa już inny program. Koło nadal pokazuje klawisz %2.")
-                                     .arg(hotkeyLabel(name), hotkeyLabel(held)));
-  note->show();
-  selectKey(list, held);
+  const bool saved = saveToConfig({{QStringLiteral("toggleKey"), name}}, note, [list, note, name] {
+    const QString held = QString::fromUtf16(OverlayToggleKey());
+    if (held.compare(name, Qt::CaseInsensitive) == 0) return;
+    // The engine kept the key it had and warns about the one refused; the file goes back to the
+    // key that works, so that the next start does not try the taken one again.
+    if (!held.isEmpty()) saveToConfig({{QStringLiteral("toggleKey"), held}}, note);
+    note->setText(held.isEmpty() ? translated("Klawisza %1 używa już inny program.").arg(hotkeyLabel(name))
+                                 : translated("Klawisza %1 używa już inny program. Koło nadal pokazuje klawisz %2.")
+                                       .arg(hotkeyLabel(name), hotkeyLabel(held)));
+    note->show();
+    selectKey(list, held);
+  });
+  if (!saved) selectKey(list, before);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ QString StartValue(MainWindow* window, const char* title) {
 }
 
 QListWidget* KeyList(MainWindow* window) { return Named<QListWidget>(window, "hotkeyList"); }
+QLabel* SaveNote(MainWindow* window) { return Named<QLabel>(KeyList(window)->parentWidget(), "saveNote"); }
 
 // Picks the key with that label as a click on its entry does, by voice label or by hand.
 void PickKey(MainWindow* window, const QString& label) {
@@ -269,6 +270,10 @@ class HandsFreeTest : public QObject {
            before = ShowWheelText(ShownMainWindow());
            PickKey(ShownMainWindow(), QStringLiteral("F9"));
            selected = KeyList(ShownMainWindow())->currentItem()->text();
+         }},
+        // The engine reads its files again aside.
+        {[] { return QString::fromUtf16(OverlayToggleKey()) == u"F9"; },
+         [&] {
            xFree = desktop.KeyIsFree(x);
            f9Held = !desktop.KeyIsFree(f9);
            {
@@ -311,10 +316,14 @@ class HandsFreeTest : public QObject {
          [&] {
            AnswerMessage(warning);
            PickKey(ShownMainWindow(), QStringLiteral("F9"));
-           note = Named<QLabel>(KeyList(ShownMainWindow())->parentWidget(), "saveNote")->text();
-           selected = KeyList(ShownMainWindow())->currentItem()->text();
          }},
-        {[&] { return !warning.text.isEmpty(); }, [&] { QuitFromTray(); }},
+        // The engine reads its files again aside; the note follows its answer.
+        {[&] { return !warning.text.isEmpty() && !SaveNote(ShownMainWindow())->text().isEmpty(); },
+         [&] {
+           note = SaveNote(ShownMainWindow())->text();
+           selected = KeyList(ShownMainWindow())->currentItem()->text();
+           QuitFromTray();
+         }},
     });
     QCOMPARE(exitCode, 0);
     QCOMPARE(note, QStringLiteral("Klawisza F9 używa już inny program. Koło nadal pokazuje klawisz X."));
