@@ -3,6 +3,8 @@
 // eight starts of each taking turns under one private Xvfb, and at the panel's first frame whether
 // the engine already holds its hotkey. The panel runs from a copy of the program folder with its
 // own home and configuration, without a session bus (so nothing waits on one).
+// Then the panel alone with the heaviest wheels file within the limits as its default.json and a
+// voice.json far past the phrase limit, which the engine reads aside: its window shows as soon.
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/large_files.h"
 #include "bench/screen_watch.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -30,12 +33,16 @@ constexpr int kStarts = 8;
 constexpr xcb_keysym_t kKeysymX = 0x78;
 
 struct Desktop {
-  Desktop() {
+  explicit Desktop(bool largeFiles = false) {
     for (const char* file : {"virelo", "libvirelo-engine.so", "virelo.ico"}) {
       fs::copy_file(fs::path(VIRELO_PROGRAM_FOLDER) / file, fs::path(program.path()) / file);
     }
     fs::copy(fs::path(VIRELO_PROGRAM_FOLDER) / "themes", fs::path(program.path()) / "themes");
     virelo::test::WriteFile(program.path() + "/config.json", "{\"gazeEnabled\":false,\"voiceEnabled\":false}");
+    if (largeFiles) {
+      virelo::test::WriteFile(program.path() + "/default.json", virelo::bench::HeaviestFile());
+      virelo::test::WriteFile(program.path() + "/voice.json", virelo::bench::CrowdedVoiceFile());
+    }
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(watcher.connection(), watcher.root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(watcher.connection());
@@ -127,6 +134,27 @@ void BM_PanelAgainstPlainQtWindow(benchmark::State& state) {
               kStarts, pm, pp, qm, qp, pp / qp, pm / qm, held, kStarts);
 }
 BENCHMARK(BM_PanelAgainstPlainQtWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PanelWithLargeFiles(benchmark::State& state) {
+  Desktop desktop(true);
+  const std::string panel = desktop.program.path() + "/virelo";
+  TimeStart(desktop, panel);
+  std::vector<double> mapped, painted;
+  int held = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 4; ++i) {
+      const Start p = TimeStart(desktop, panel);
+      mapped.push_back(p.mappedMs);
+      painted.push_back(p.paintedMs);
+      held += p.hotkeyHeld ? 1 : 0;
+    }
+  }
+  state.counters["panel_painted_ms"] = virelo::bench::Median(painted);
+  std::printf("median of 4 starts with large files: panel mapped %.1f ms, painted %.1f ms; hotkey held at the "
+              "panel's map in %d of 4\n",
+              virelo::bench::Median(mapped), virelo::bench::Median(painted), held);
+}
+BENCHMARK(BM_PanelWithLargeFiles)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

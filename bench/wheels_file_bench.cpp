@@ -30,6 +30,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/large_files.h"
 #include <glib.h>
 
 #include "engine/config/text.h"
@@ -47,6 +48,9 @@
 
 namespace {
 
+using virelo::bench::CrowdedVoiceFile;
+using virelo::bench::HeaviestFile;
+using virelo::bench::Repeat;
 using Clock = std::chrono::steady_clock;
 
 long ProcKb(pid_t pid, const std::string& field) {
@@ -61,11 +65,6 @@ long ProcKb(pid_t pid, const std::string& field) {
 // The peak so far becomes the present.
 void ResetPeak(pid_t pid) { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
 
-std::string Repeat(const std::string& piece, int count, const std::string& separator = ",") {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += (i ? separator : "") + piece;
-  return out;
-}
 
 std::string RefusedFile() {
   const std::string wheel = "{\"actions\":[" + Repeat("{}", 24) + "]}";
@@ -83,11 +82,6 @@ std::string TypicalFile() {
   return "{\"wheels\":[" + Repeat(wheel, 1000) + "]}";
 }
 
-std::string HeaviestFile() {
-  const std::string function = "{\"name\":\"f\",\"steps\":[" + Repeat("{\"key\":\"a\",\"action\":\"click\",\"value\":2}", 15) + "]}";
-  const std::string wheel = "{\"actions\":[" + Repeat(function, 24) + "]}";
-  return "{\"wheels\":[" + Repeat(wheel, 1000) + "]}";
-}
 
 struct Handover {
   double ms;
@@ -165,20 +159,6 @@ void BM_WheelsFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_WheelsFiles)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// As many phrases as fit in 14 MB, far past the phrase limit, in voice.json's own layout.
-std::string CrowdedVoiceFile() {
-  std::string wheels;
-  for (int w = 0; w < 1000; ++w) {
-    std::string functions;
-    for (int f = 0; f < 24; ++f) {
-      const std::string phrase = "polecenie numer " + std::to_string(w) + " " + std::to_string(f);
-      functions += (f ? "," : "") + std::string("{\"name\":\"") + phrase + "\",\"voice\":\"" + phrase +
-                   "\",\"steps\":[" + Repeat("{\"key\":\"a\",\"action\":\"click\"}", 12) + "]}";
-    }
-    wheels += (w ? "," : "") + std::string("{\"name\":\"Polecenia\",\"actions\":[") + functions + "]}";
-  }
-  return "{\"wheels\":[" + wheels + "]}";
-}
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

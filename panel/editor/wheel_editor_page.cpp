@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "engine/core/control_api.h"
 #include "panel/config_folder.h"
@@ -284,19 +286,61 @@ void WheelEditorPage::markDirty() {
 void WheelEditorPage::repaintPreview() { preview_->update(); }
 
 bool WheelEditorPage::loadFile(const QString& path) {
+  if (QFileInfo(path).size() > kReadAsideBytes) {
+    loadFileAside(path);
+    return true;
+  }
   panel::WheelDocument loadedDocument;
   QString error;
   if (!loadedDocument.load(path, &error)) {
     showWarning(error);
     return false;
   }
+  takeDocument(loadedDocument);
+  return true;
+}
+
+void WheelEditorPage::loadFileAside(const QString& path) {
+  struct Loaded {
+    panel::WheelDocument document;
+    QString error;
+    bool read = false;
+  };
+  // The page waits for the file, so that nothing edited meanwhile is lost to it.
+  setEnabled(false);
+  fileLabel_->setText(translated("Wczytywanie pliku %1…").arg(path));
+  const int reading = ++readingAside_;
+  auto* watcher = new QFutureWatcher<Loaded>(this);
+  connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher, reading, path] {
+    Loaded loaded = watcher->result();
+    watcher->deleteLater();
+    // A file asked for later takes the place of this one.
+    if (reading != readingAside_) return;
+    setEnabled(true);
+    if (loaded.read) {
+      takeDocument(loaded.document);
+      return;
+    }
+    fileLabel_->setText(loaded_ ? document_.path + (dirty_ ? QStringLiteral(" *") : QString())
+                                : translated("(nie wczytano pliku)"));
+    // A file that cannot be opened is not tried again at every start.
+    if (lastWheelFile().toString() == path) rememberWheelFile(QString());
+    showWarning(loaded.error);
+  });
+  watcher->setFuture(QtConcurrent::run([path] {
+    Loaded loaded;
+    loaded.read = loaded.document.load(path, &loaded.error);
+    return loaded;
+  }));
+}
+
+void WheelEditorPage::takeDocument(const panel::WheelDocument& loadedDocument) {
   document_ = loadedDocument;
   loaded_ = true;
   dirty_ = false;
   fileLabel_->setText(document_.path);
   rememberWheelFile(document_.path);
   rebuildTree(0, document_.wheels.first().actions.isEmpty() ? -1 : 0);
-  return true;
 }
 
 void WheelEditorPage::openFile() {

@@ -30,8 +30,12 @@ class WheelEditorPage : public QWidget {
 
   // Replaces the document without asking about unsaved changes; a file that does not load is
   // reported and leaves the page as it was.
-  // False, with the reason shown, when the file could not be opened.
+  // False, with the reason shown, when the file could not be opened. A file past kReadAsideBytes
+  // is read aside while the page waits, disabled (Qt's reader takes about 30 ms and ten times the
+  // file's size in memory a megabyte): true then, and a refusal comes later, when the remembered
+  // file is forgotten too.
   bool loadFile(const QString& path);
+  static constexpr qint64 kReadAsideBytes = 1024 * 1024;
   // Draws the preview anew, in the current theme's palette.
   void repaintPreview();
   const panel::WheelDocument& document() const { return document_; }
@@ -86,6 +90,8 @@ class WheelEditorPage : public QWidget {
   // The file an icon text of the document names, beside the wheels file.
   QString iconPath(const QString& icon) const;
   void showWarning(const QString& text);
+  void loadFileAside(const QString& path);
+  void takeDocument(const panel::WheelDocument& loadedDocument);
   // Asks question about the unsaved changes: true when they were saved or may go.
   bool mayDropChanges(const QString& question);
 
@@ -98,6 +104,8 @@ class WheelEditorPage : public QWidget {
 
   QLabel* fileLabel_ = nullptr;
   QPushButton* activateButton_ = nullptr;
+  // Counts the files read aside; only the last one asked for is taken.
+  int readingAside_ = 0;
   QTreeWidget* tree_ = nullptr;
   QLineEdit* nameEdit_ = nullptr;
   QLineEdit* voiceEdit_ = nullptr;

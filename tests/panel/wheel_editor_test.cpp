@@ -230,6 +230,52 @@ class WheelEditorTest : public QObject {
     QCOMPARE(Named<QLabel>(&page, "fileLabel")->text(), QStringLiteral("(nie wczytano pliku)"));
   }
 
+  void aLargeFileIsReadAsideWhileThePageWaitsAndTheWindowGoesOn() {
+    // Past the wheel limit within the size limit, as a hostile program makes it: nearly 200,000
+    // wheels of 24 empty functions, 16 MB; then 100 wheels of 24 functions of 15 steps, 1.6 MB.
+    const QByteArray crowdWheel = "{\"actions\":[{}" + QByteArray(",{}").repeated(23) + "]}";
+    const QByteArray crowd =
+        "{\"wheels\":[" + (crowdWheel + ",").repeated((16 * 1024 * 1024 - 16 - crowdWheel.size()) / (crowdWheel.size() + 1)) + crowdWheel + "]}";
+    const QByteArray steps = QByteArray(R"({"key":"a","action":"click","value":2},)").repeated(14) +
+                             R"({"key":"a","action":"click","value":2})";
+    const QByteArray functions = (R"({"name":"f","steps":[)" + steps + "]},").repeated(23) +
+                                 R"({"name":"f","steps":[)" + steps + "]}";
+    const QByteArray large = "{\"wheels\":[" + ("{\"actions\":[" + functions + "]},").repeated(99) + "{\"actions\":[" +
+                             functions + "]}]}";
+    QVERIFY(crowd.size() <= 16 * 1024 * 1024);
+    QVERIFY(large.size() > WheelEditorPage::kReadAsideBytes);
+    WriteBytes(path_, crowd);
+    RememberWheelFile(path_);
+    MessageSeen seen;
+    AnswerMessage(seen);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(1);
+    {
+      WheelEditorPage page;
+      // The page is there before the file is read, and waits for it.
+      QVERIFY(!page.isEnabled());
+      QCOMPARE(Named<QLabel>(&page, "fileLabel")->text(), QStringLiteral("Wczytywanie pliku %1…").arg(path_));
+      QTRY_VERIFY_WITH_TIMEOUT(!seen.text.isEmpty(), 30000);
+      QVERIFY(ticks > 0);
+      QCOMPARE(seen.text, QStringLiteral("Plik %1 zawiera więcej niż 1000 kół, a tyle wynosi górna granica. "
+                                         "Nie został otwarty.")
+                              .arg(path_));
+      QVERIFY(page.isEnabled());
+      QCOMPARE(Named<QLabel>(&page, "fileLabel")->text(), QStringLiteral("(nie wczytano pliku)"));
+      QCOMPARE(RememberedWheelFile(), QString());
+
+      WriteBytes(path_, large);
+      QVERIFY(page.loadFile(path_));
+      QVERIFY(!page.isEnabled());
+      QTRY_VERIFY_WITH_TIMEOUT(page.isEnabled(), 30000);
+      QCOMPARE(Named<QLabel>(&page, "fileLabel")->text(), path_);
+      QCOMPARE(Named<QTreeWidget>(&page, "tree")->topLevelItemCount(), 100);
+      QCOMPARE(RememberedWheelFile(), path_);
+    }
+  }
+
   void aFileOfTooManyWheelsIsRefusedAndNotOpenedAgainAtTheNextStart() {
     const auto wheels = [](int count) {
       QByteArray text = "{\"wheels\": [";
