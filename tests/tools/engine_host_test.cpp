@@ -1,7 +1,6 @@
 // virelo-engine run as a user runs it, from a program folder of its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,22 +40,6 @@ int WaitForExit(pid_t pid) {
   return -1;
 }
 
-// Whether the program writing to fd writes the line within 10 s.
-bool WritesLine(int fd, const std::string& line) {
-  std::string written;
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (written.find(line + "\n") == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    pollfd readable{fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) return false;
-    char bytes[256];
-    const ssize_t got = read(fd, bytes, sizeof bytes);
-    if (got <= 0) return false;
-    written.append(bytes, static_cast<size_t>(got));
-  }
-  return true;
-}
-
 TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
   virelo::test::XvfbServer xvfb;
   virelo::test::ScopedDisplay display(xvfb);
@@ -85,7 +68,7 @@ TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
   });
   // The engine holds its hotkey before it says it runs; a probe of the key before then could
   // take it from the engine for the moment the engine asks for it.
-  ASSERT_TRUE(WritesLine(output[0], "virelo-engine running"));
+  ASSERT_TRUE(virelo::test::WaitForLineOn(output[0], "virelo-engine running"));
 
   virelo::test::XTestClient client(xvfb.display());
   ASSERT_TRUE(WaitFor([&] { return client.WindowsOfClass("RadialOverlayWheel").size() == 1; }));
