@@ -2,8 +2,17 @@
 
 // The engine's interface to its host, exported from libvirelo-engine.so under these names.
 extern "C" {
+// On the thread whose loop the engine joins. The settings are taken at once (the hotkey, the
+// workers); the wheels file and voice.json are read on a thread of their own and taken by that
+// loop once read, whatever they weigh: until then the engine shows one wheel of six empty
+// functions, OverlayWheelsFile is empty and the request socket is closed.
 bool OverlayEngineStart();
 void OverlayEngineStop();
+// Both read their files on the calling thread and change the engine on its own thread: called
+// from another thread (as the panel does, so that its window goes on while a large file is read
+// and built) they return once the engine's loop has taken the result, or, when it takes nothing
+// within 10 s, having changed nothing (false). The current wheels stay until the new ones are
+// built; a refusal is also told through the warning handler.
 void OverlayReloadConfig();
 bool OverlayActivateWheelFile(const char16_t* path);
 void OverlayToggleWheel();
