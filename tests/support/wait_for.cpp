@@ -1,7 +1,9 @@
 #include "tests/support/wait_for.h"
 
+#ifndef _WIN32
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <thread>
@@ -17,6 +19,8 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
   return true;
 }
 
+// Windows tests start no such programs.
+#ifndef _WIN32
 bool WaitForLineOn(int fd, const std::string& line, int timeoutMs) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::string written;
@@ -31,5 +35,6 @@ bool WaitForLineOn(int fd, const std::string& line, int timeoutMs) {
   }
   return true;
 }
+#endif
 
 }  // namespace virelo::test
