@@ -10,15 +10,16 @@ inline std::string Repeat(const std::string& piece, int count, const std::string
   return out;
 }
 
-// The heaviest wheels file within the limits: 1,000 wheels of 24 functions of 15 steps each, up
-// to the 16 MB size limit.
+// The heaviest wheels file within the limits: 1,000 wheels of 24 functions of 15 steps each,
+// about 15 MB.
 inline std::string HeaviestFile() {
   const std::string function = "{\"name\":\"f\",\"steps\":[" + Repeat("{\"key\":\"a\",\"action\":\"click\",\"value\":2}", 15) + "]}";
   const std::string wheel = "{\"actions\":[" + Repeat(function, 24) + "]}";
   return "{\"wheels\":[" + Repeat(wheel, 1000) + "]}";
 }
 
-// As many phrases as fit in 14 MB, far past the phrase limit, in voice.json's own layout.
+// 24,000 phrases of functions with 12 steps, about 10 MB, far past the phrase limit, in
+// voice.json's own layout.
 inline std::string CrowdedVoiceFile() {
   std::string wheels;
   for (int w = 0; w < 1000; ++w) {

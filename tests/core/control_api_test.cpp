@@ -114,7 +114,7 @@ TEST_F(ControlApiTest, AFileOfTooManyWheelsIsRefusedWithAWarningAndTheWheelsStay
   OverlaySetWarningHandler(nullptr);
 }
 
-// Within the size limit: 1,000 wheels of 24 functions of 15 steps each, about 16 MB.
+// Within the size limit: 1,000 wheels of 24 functions of 15 steps each, about 15 MB.
 std::string HeaviestFile() {
   std::string steps;
   for (int i = 0; i < 15; ++i) steps += (i ? "," : "") + std::string(R"({"key":"a","action":"click","value":2})");

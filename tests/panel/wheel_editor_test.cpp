@@ -722,7 +722,7 @@ class WheelEditorTest : public QObject {
       RememberWheelFile(path_);
       WheelEditorPage page;
       // Another program puts a large file in its place: 1,000 wheels of 24 functions of 15 steps,
-      // about 16 MB, within the limits.
+      // about 15 MB, within the limits.
       const QByteArray steps = QByteArray(R"({"key":"a","action":"click","value":2},)").repeated(14) +
                                R"({"key":"a","action":"click","value":2})";
       const QByteArray functions = (R"({"name":"f","steps":[)" + steps + "]},").repeated(23) +
