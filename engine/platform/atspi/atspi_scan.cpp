@@ -133,8 +133,11 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
   if (chosen == frames.end()) return std::nullopt;
   const auto& [toolkit, version] = toolkits[chosen->ref.bus];
   Frame frame{chosen->ref, {}};
-  frame.quirks.panelsClipChildren = toolkit == "Qt" || toolkit == "GTK";
-  if (toolkit == "GTK" && version.starts_with("4.")) {
+  // GTK 3 names itself "gtk", GTK 4 "GTK".
+  const bool gtk = g_ascii_strcasecmp(toolkit.c_str(), "GTK") == 0;
+  frame.quirks.panelsClipChildren = toolkit == "Qt" || gtk;
+  frame.quirks.tablesPickRows = gtk;
+  if (gtk && version.starts_with("4.")) {
     frame.quirks.extentsOffset = {window.rect.left, window.rect.top};
     frame.quirks.visibleIsShowing = true;
   }
@@ -152,8 +155,50 @@ bool Covered(const ReportedRect& shown, const ScanWindow& window) {
   });
 }
 
-bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScanWindow& window, ControlSink& sink) {
+// The cells of a tree (a file list in detail view) that share a row: only the row's first
+// usable cell is labelled, as the row is one thing to click and its cells would use up the numbers.
+class TreeRows {
+ public:
+  explicit TreeRows(const ToolkitQuirks& quirks) : tablesPickRows_(quirks.tablesPickRows) {}
+  // A cell narrower or lower than the labels' filters take leaves the row to its next cell.
+  static constexpr int64_t kMinCellSize = 8;
+
+  // Whether the node is a further cell of a row already labelled; notes the trees it enters.
+  bool Repeats(const WalkedNode& node, const AccessibleControl& control) {
+    while (!trees_.empty() && node.depth <= trees_.back().depth) trees_.pop_back();
+    if (node.role == ATSPI_ROLE_TREE || node.role == ATSPI_ROLE_TREE_TABLE ||
+        (tablesPickRows_ && node.role == ATSPI_ROLE_TABLE)) {
+      trees_.push_back({node.depth});
+      return false;
+    }
+    if (trees_.empty() || (control.type != ControlType::DataItem && control.type != ControlType::TreeItem)) {
+      return false;
+    }
+    Tree& tree = trees_.back();
+    if (tree.labelled && node.extents->top == tree.top && node.extents->bottom == tree.bottom) return true;
+    const ReportedRect& shown = control.shown.value_or(control.rect);
+    if (control.enabled && !control.offscreen && shown.right - shown.left >= kMinCellSize &&
+        shown.bottom - shown.top >= kMinCellSize) {
+      tree = {tree.depth, true, node.extents->top, node.extents->bottom};
+    }
+    return false;
+  }
+
+ private:
+  struct Tree {
+    int depth = 0;
+    bool labelled = false;
+    int64_t top = 0, bottom = 0;
+  };
+  const bool tablesPickRows_;
+  std::vector<Tree> trees_;
+};
+
+bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& window, BusCalls& calls,
+                  ControlSink& sink) {
   bool wanted = true;
+  TreeWalk walk(calls, frame.quirks);
+  TreeRows rows(frame.quirks);
   walk.Walk(root, ReportedOf(window.rect), [&](const WalkedNode& node) {
     if (!node.extents) return true;
     AccessibleControl control;
@@ -166,6 +211,7 @@ bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScanWindow& windo
     control.rect = *node.extents;
     if (inView) control.shown = Intersection(*node.extents, node.visible);
     control.offscreen = !HasState(node.states, ATSPI_STATE_SHOWING) || !inView || Covered(*control.shown, window);
+    if (rows.Repeats(node, control)) return true;
     wanted = sink.Take(control);
     return wanted;
   });
@@ -228,8 +274,7 @@ ControlScanReport ScanAccessibleControls(const ControlScanRequest& request, Cont
     if (!frame) continue;
     if (index == 0 && request.foreground) report.frameFound = true;
     const ObjectRef root = request.pageMode ? FindPage(calls, *frame, window.rect, sink) : frame->ref;
-    TreeWalk walk(calls, frame->quirks);
-    if (!PassControls(walk, root, window, sink)) break;
+    if (!PassControls(*frame, root, window, calls, sink)) break;
   }
   report.timedOut = calls.Expired();
   return report;

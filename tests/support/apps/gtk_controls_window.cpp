@@ -1,5 +1,6 @@
 // A GTK 3 window with known controls for the element-label tests; the same usage, layouts and
-// reports as the Qt window, of the item views only "tree N" (a tree view of N rows).
+// reports as the Qt window, of the item views only "tree N" (a tree view of N rows). "files
+// FOLDER" is GTK's file chooser on FOLDER, titled TITLE, in place of the window.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -126,6 +127,16 @@ gboolean Mapped(GtkWidget*, GdkEvent*, gpointer) {
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc < 3) return 64;
+  if (argc == 4 && std::strcmp(argv[2], "files") == 0) {
+    // As a program shows it, in the theme's own sizes.
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(argv[1], nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Anuluj",
+                                                    GTK_RESPONSE_CANCEL, "_Otwórz", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), argv[3]);
+    gtk_window_move(GTK_WINDOW(dialog), virelo::test::apps::kWindowX, virelo::test::apps::kWindowY);
+    gtk_window_set_default_size(GTK_WINDOW(dialog), 800, 500);
+    g_signal_connect(dialog, "map-event", G_CALLBACK(Mapped), nullptr);
+    return gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT ? 0 : 1;
+  }
   // Controls exactly as large as asked for: no theme padding, borders or minimum sizes.
   GtkCssProvider* css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css, "* { padding: 0; margin: 0; border-width: 0; min-width: 0; min-height: 0; }",

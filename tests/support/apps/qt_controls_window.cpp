@@ -1,10 +1,13 @@
 // A Qt window with known controls for the element-label tests. Usage:
 //   virelo-test-qt-window TITLE known|dock|grid N [DISABLED]|list N|tree N|table N|views N|scrolled N
-// (the grid's first DISABLED buttons cannot be used; the layouts are in controls_layout.h)
+//   virelo-test-qt-window TITLE files FOLDER
+// (the grid's first DISABLED buttons cannot be used; the layouts are in controls_layout.h; files
+// is Qt's own file dialog on FOLDER, titled TITLE, in place of the window)
 // Prints "ready" once shown, then "press NAME BUTTON" for every press on its controls (a double
 // click is two), one line each.
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFileDialog>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -153,6 +156,18 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("VIRELO_TEST_FOLLOW_SWITCH")) qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
   QApplication application(argc, argv);
   if (argc < 3) return 64;
+  using namespace virelo::test::apps;
+  if (argc == 4 && std::strcmp(argv[2], "files") == 0) {
+    // Qt's own dialog, as the panel gets it on a desktop without a file dialog of its own.
+    QFileDialog dialog(nullptr, QString::fromUtf8(argv[1]), QString::fromUtf8(argv[3]));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setGeometry(kWindowX, kWindowY, 800, 500);
+    QTimer::singleShot(0, [] {
+      std::puts("ready");
+      std::fflush(stdout);
+    });
+    return dialog.exec() == QDialog::Accepted ? 0 : 1;
+  }
   QWidget window;
   window.setWindowTitle(QString::fromUtf8(argv[1]));
   if (std::strcmp(argv[2], "known") == 0) {
@@ -169,7 +184,6 @@ int main(int argc, char** argv) {
   } else {
     return 64;
   }
-  using namespace virelo::test::apps;
   const bool dock = std::strcmp(argv[2], "dock") == 0;
   if (dock) {
     window.setGeometry(0, kDockY, 1920, 1080 - kDockY);
