@@ -146,12 +146,17 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
   return frame;
 }
 
-// Hands the walk's candidates to the sink; false once it wants no more.
-// Whether a window stacked above hides the middle of what shows of a control.
-bool Covered(const ReportedRect& shown, const ScanWindow& window) {
+// Whether a window stacked above hides the middle of what shows of a control. A window whose
+// area is that of an object around the control in its own tree is the control's own: an open
+// menu, a separate window above the frame in X, holds its items.
+bool Covered(const ReportedRect& shown, const ScanWindow& window, const std::vector<std::optional<ReportedRect>>& around) {
   const int64_t x = (shown.left + shown.right) / 2, y = (shown.top + shown.bottom) / 2;
   return std::any_of(window.coveredBy.begin(), window.coveredBy.end(), [&](const ScreenRect& above) {
-    return x >= above.left && x < above.right && y >= above.top && y < above.bottom;
+    const bool own = std::any_of(around.begin(), around.end(), [&](const std::optional<ReportedRect>& extents) {
+      return extents && extents->left == above.left && extents->top == above.top && extents->right == above.right &&
+             extents->bottom == above.bottom;
+    });
+    return !own && x >= above.left && x < above.right && y >= above.top && y < above.bottom;
   });
 }
 
@@ -199,8 +204,15 @@ bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& w
   bool wanted = true;
   TreeWalk walk(calls, frame.quirks);
   TreeRows rows(frame.quirks);
+  // The extents of the objects around the node, from the root's children down.
+  std::vector<std::optional<ReportedRect>> around;
   walk.Walk(root, ReportedOf(window.rect), [&](const WalkedNode& node) {
-    if (!node.extents) return true;
+    around.resize(std::max(node.depth - 1, 0));
+    const auto enter = [&] { around.push_back(node.extents); };
+    if (!node.extents) {
+      enter();
+      return true;
+    }
     AccessibleControl control;
     control.type = ControlTypeOfRole(node.role);
     control.enabled = IsEnabledState(node.states);
@@ -210,7 +222,9 @@ bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& w
     const bool inView = Overlaps(*node.extents, node.visible);
     control.rect = *node.extents;
     if (inView) control.shown = Intersection(*node.extents, node.visible);
-    control.offscreen = !HasState(node.states, ATSPI_STATE_SHOWING) || !inView || Covered(*control.shown, window);
+    control.offscreen =
+        !HasState(node.states, ATSPI_STATE_SHOWING) || !inView || Covered(*control.shown, window, around);
+    enter();
     if (rows.Repeats(node, control)) return true;
     wanted = sink.Take(control);
     return wanted;

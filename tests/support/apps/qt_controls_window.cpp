@@ -1,6 +1,6 @@
 // A Qt window with known controls for the element-label tests. Usage:
 //   virelo-test-qt-window TITLE known|dock|grid N [DISABLED]|list N|tree N|table N|views N|scrolled N
-//   virelo-test-qt-window TITLE files FOLDER
+//   virelo-test-qt-window TITLE files FOLDER|menu
 // (the grid's first DISABLED buttons cannot be used; the layouts are in controls_layout.h; files
 // is Qt's own file dialog on FOLDER, titled TITLE, in place of the window)
 // Prints "ready" once shown, then "press NAME BUTTON" for every press on its controls (a double
@@ -14,11 +14,16 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <glib-unix.h>
 #include <xcb/xcb.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +154,29 @@ void AddScrolledGrid(QWidget* window, int count) {
   });
 }
 
+void AddTextUnderMenu(QWidget* window) {
+  using namespace virelo::test::apps;
+  auto* bar = new QMenuBar(window);
+  bar->setGeometry(0, 0, kWindowWidth, kTextArea.y - 10);
+  QMenu* menu = bar->addMenu(QStringLiteral("Plik"));
+  for (const char* item : kMenuItems) menu->addAction(QString::fromUtf8(item));
+  auto* text = new QPlainTextEdit(window);
+  text->setGeometry(kTextArea.x, kTextArea.y, kTextArea.width, kTextArea.height);
+  g_unix_signal_add(
+      SIGUSR1,
+      [](gpointer data) -> gboolean {
+        auto* menu = static_cast<QMenu*>(data);
+        QWidget* window = menu->parentWidget()->window();
+        menu->popup(window->mapToGlobal(QPoint(kMenuX, kMenuY)));
+        QTimer::singleShot(0, [] {
+          std::puts("menu");
+          std::fflush(stdout);
+        });
+        return G_SOURCE_CONTINUE;
+      },
+      menu);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +206,8 @@ int main(int argc, char** argv) {
     AddGrid(&window, std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 0);
   } else if (argc == 4 && std::strcmp(argv[2], "scrolled") == 0) {
     AddScrolledGrid(&window, std::atoi(argv[3]));
+  } else if (std::strcmp(argv[2], "menu") == 0) {
+    AddTextUnderMenu(&window);
   } else if (argc == 4 && (std::strcmp(argv[2], "list") == 0 || std::strcmp(argv[2], "tree") == 0 ||
                            std::strcmp(argv[2], "table") == 0 || std::strcmp(argv[2], "views") == 0)) {
     AddViews(&window, argv[2], std::atoi(argv[3]));
