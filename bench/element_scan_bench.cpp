@@ -426,7 +426,8 @@ void BM_PlainBlockingWalkGtk(benchmark::State& state) { Measure(state, "plain/GT
 // A 600-pixel view shows 40 rows or more in either toolkit.
 void BM_ScanQtList(benchmark::State& state) { Measure(state, "list/Qt", kQtListTitle, Walk::Scan, 40); }
 void BM_ScanQtTree(benchmark::State& state) { Measure(state, "tree/Qt", kQtTreeTitle, Walk::Scan, 40); }
-void BM_ScanGtkTree(benchmark::State& state) { Measure(state, "tree/GTK", kGtkTreeTitle, Walk::Scan, 40); }
+// A GTK tree view's row is one label, however many columns it has.
+void BM_ScanGtkTree(benchmark::State& state) { Measure(state, "tree/GTK", kGtkTreeTitle, Walk::Scan, 20); }
 void BM_ScanQtScrolled(benchmark::State& state) { Measure(state, "scrolled/Qt", kQtScrolledTitle, Walk::Scan); }
 
 // say -> the labels' window mapped, its picture with it.
