@@ -13,6 +13,7 @@
 #include "engine/platform/atspi/bus_calls.h"
 #include "engine/platform/atspi/bus_replies.h"
 #include "engine/platform/atspi/reported_rects.h"
+#include "engine/platform/atspi/tree_rows.h"
 #include "engine/platform/atspi/tree_walk.h"
 
 namespace virelo {
@@ -149,7 +150,8 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
 // Whether a window stacked above hides the middle of what shows of a control. A window whose
 // area is that of an object around the control in its own tree is the control's own: an open
 // menu, a separate window above the frame in X, holds its items.
-bool Covered(const ReportedRect& shown, const ScanWindow& window, const std::vector<std::optional<ReportedRect>>& around) {
+bool Covered(const ReportedRect& shown, const ScanWindow& window,
+             const std::vector<std::optional<ReportedRect>>& around) {
   const int64_t x = (shown.left + shown.right) / 2, y = (shown.top + shown.bottom) / 2;
   return std::any_of(window.coveredBy.begin(), window.coveredBy.end(), [&](const ScreenRect& above) {
     const bool own = std::any_of(around.begin(), around.end(), [&](const std::optional<ReportedRect>& extents) {
@@ -159,45 +161,6 @@ bool Covered(const ReportedRect& shown, const ScanWindow& window, const std::vec
     return !own && x >= above.left && x < above.right && y >= above.top && y < above.bottom;
   });
 }
-
-// The cells of a tree (a file list in detail view) that share a row: only the row's first
-// usable cell is labelled, as the row is one thing to click and its cells would use up the numbers.
-class TreeRows {
- public:
-  explicit TreeRows(const ToolkitQuirks& quirks) : tablesPickRows_(quirks.tablesPickRows) {}
-  // A cell narrower or lower than the labels' filters take leaves the row to its next cell.
-  static constexpr int64_t kMinCellSize = 8;
-
-  // Whether the node is a further cell of a row already labelled; notes the trees it enters.
-  bool Repeats(const WalkedNode& node, const AccessibleControl& control) {
-    while (!trees_.empty() && node.depth <= trees_.back().depth) trees_.pop_back();
-    if (node.role == ATSPI_ROLE_TREE || node.role == ATSPI_ROLE_TREE_TABLE ||
-        (tablesPickRows_ && node.role == ATSPI_ROLE_TABLE)) {
-      trees_.push_back({node.depth});
-      return false;
-    }
-    if (trees_.empty() || (control.type != ControlType::DataItem && control.type != ControlType::TreeItem)) {
-      return false;
-    }
-    Tree& tree = trees_.back();
-    if (tree.labelled && node.extents->top == tree.top && node.extents->bottom == tree.bottom) return true;
-    const ReportedRect& shown = control.shown.value_or(control.rect);
-    if (control.enabled && !control.offscreen && shown.right - shown.left >= kMinCellSize &&
-        shown.bottom - shown.top >= kMinCellSize) {
-      tree = {tree.depth, true, node.extents->top, node.extents->bottom};
-    }
-    return false;
-  }
-
- private:
-  struct Tree {
-    int depth = 0;
-    bool labelled = false;
-    int64_t top = 0, bottom = 0;
-  };
-  const bool tablesPickRows_;
-  std::vector<Tree> trees_;
-};
 
 bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& window, BusCalls& calls,
                   ControlSink& sink) {
