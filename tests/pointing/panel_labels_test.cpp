@@ -52,13 +52,14 @@ class PanelLabelsTest : public ::testing::Test {
     panel_ = std::make_unique<test::ChildProcess>(argv, true);
   }
 
-  // The panel's window once it shows, given the keyboard focus as the foreground window.
-  void FocusPanel() {
+  // The panel's main window, or else its other window (a dialog, whose title Qt writes in
+  // compound text), once it shows, given the keyboard focus as the foreground window.
+  void FocusPanel(bool main = true) {
     xcb_window_t shown = XCB_WINDOW_NONE;
     ASSERT_TRUE(test::WaitFor(
         [&] {
           for (const test::WindowFacts& window : client_.WindowsOfClass("Virelo")) {
-            if (window.title == "Virelo" && window.mapped) shown = window.id;
+            if ((window.title == "Virelo") == main && window.mapped) shown = window.id;
           }
           return shown != XCB_WINDOW_NONE;
         },
@@ -157,6 +158,38 @@ TEST_F(PanelLabelsTest, TheSidebarsPagesAndTheEditorsTreeGetLabelsAndANumberSwit
     return now.size() == 5 && now[0].Has(ATSPI_STATE_SELECTED);
   }, kLabelsWaitMs));
   EXPECT_TRUE(test::WaitFor([&] { return !LabelsShown(); }, kLabelsWaitMs));
+}
+
+// The editor's "Otwórz…", reached by voice, opens Qt's own file dialog on the configuration
+// folder, whose wheels files get labels.
+TEST_F(PanelLabelsTest, TheFilesOfTheEditorsFileDialogGetLabels) {
+  StartPanel({});
+  FocusPanel();
+  ShowLabels();
+  EXPECT_EQ(Say("dwa"), "command 102\n");
+  ASSERT_TRUE(test::WaitFor([&] {
+    const std::vector<test::AccessibleObject> now = Pages();
+    return now.size() == 5 && now[1].Has(ATSPI_STATE_SELECTED) && !LabelsShown();
+  }, kLabelsWaitMs));
+  ShowLabels();
+  // After the five pages the editor's first button, "Otwórz…".
+  EXPECT_EQ(Say("sześć"), "command 106\n");
+  FocusPanel(false);
+  std::vector<std::string> names;
+  std::vector<test::AccessibleObject> files;
+  ASSERT_TRUE(test::WaitFor([&] {
+    files.clear();
+    for (test::AccessibleObject& cell : Showing(ATSPI_ROLE_TABLE_CELL)) {
+      if (cell.name.ends_with(".json")) files.push_back(cell);
+    }
+    return files.size() >= 3;
+  }, kLabelsWaitMs));
+  ShowLabels();
+  for (const test::AccessibleObject& file : files) {
+    names.push_back(file.name);
+    EXPECT_TRUE(BadgeWithin(file.extents)) << file.name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"config.json", "default.json", "kola.json", "voice.json"}));
 }
 
 }  // namespace
