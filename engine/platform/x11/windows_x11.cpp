@@ -90,12 +90,16 @@ constexpr struct {
     {EngineWindow::Overlay, "RadialOverlayGrid", XCB_EVENT_MASK_EXPOSURE, true},
 };
 
+const auto& OverlayOf(EngineWindow window) {
+  return *std::find_if(std::begin(kOverlays), std::end(kOverlays), [&](const auto& o) { return o.window == window; });
+}
+
 // Creates the overlay's window (hidden, where the state says, of that depth) and its gc.
 void CreateOverlay(EngineWindow window, uint8_t depth) {
   XContext& x = X();
   xcb_connection_t* c = x.connection.get();
   EngineWindowState& state = WindowState(window);
-  const auto& kind = *std::find_if(std::begin(kOverlays), std::end(kOverlays), [&](const auto& o) { return o.window == window; });
+  const auto& kind = OverlayOf(window);
   const xcb_window_t id = xcb_generate_id(c);
   const bool argb = depth == 32;
   // No background: the server paints nothing of its own when the window is mapped or reshaped,
@@ -117,7 +121,9 @@ void CreateOverlay(EngineWindow window, uint8_t depth) {
   PixelBuffer& pixels = state.pixels;
   pixels.depth = depth;
   pixels.gc = xcb_generate_id(c);
-  xcb_create_gc(c, pixels.gc, id, 0, nullptr);
+  // A copy from a kept picture needs no word back of what it could not copy.
+  const uint32_t noExposures = 0;
+  xcb_create_gc(c, pixels.gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   // A new window has no shape of its own yet.
   pixels.shaped = false;
   state.pictures.shapeSerial = 0;
@@ -185,13 +191,23 @@ void ShowEngineWindow(EngineWindow window) {
   if (state.id == XCB_WINDOW_NONE || window == EngineWindow::Main) return;
   xcb_connection_t* c = X().connection.get();
   const uint32_t above = XCB_STACK_MODE_ABOVE;
+  if (state.mapped) {
+    xcb_map_window(c, state.id);
+    xcb_configure_window(c, state.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(c);
+    return;
+  }
+  // The map exposes the whole shape, an event for each of its rectangles, thousands for a grid;
+  // the push that follows covers them all, so the window hears of exposures only after it.
+  const uint32_t events = OverlayOf(window).events;
+  const uint32_t unexposed = events & ~static_cast<uint32_t>(XCB_EVENT_MASK_EXPOSURE);
+  xcb_change_window_attributes(c, state.id, XCB_CW_EVENT_MASK, &unexposed);
   xcb_map_window(c, state.id);
   xcb_configure_window(c, state.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
   // A picture given while the window was hidden goes up with the map, in one push.
-  if (!state.mapped) {
-    state.mapped = true;
-    PushPresentedPixels(window);
-  }
+  state.mapped = true;
+  PushPresentedPixels(window);
+  xcb_change_window_attributes(c, state.id, XCB_CW_EVENT_MASK, &events);
   xcb_flush(c);
 }
 
