@@ -462,6 +462,12 @@ TEST_F(DesktopTest, EachOverlayShowsRightOnADesktopThatGainsAndLosesACompositor)
       {"RadialOverlayGrid", labels, HideElementLabels, 200, 240, {{kSegmentColour, 22}, {kSegmentColour, 215}},
        false},
   };
+  // The one window of the class, mapped or not, of the depth; a window made again in another
+  // depth is briefly not there.
+  const auto is = [&](const char* className, bool mapped, int depth) {
+    const std::vector<test::WindowFacts> windows = client_.WindowsOfClass(className);
+    return windows.size() == 1 && windows[0].mapped == mapped && (depth == 0 || windows[0].depth == depth);
+  };
   std::unique_ptr<test::CompositingManager> compositor;
   for (const bool compositing : {false, true, false}) {
     if (compositing) {
@@ -472,10 +478,8 @@ TEST_F(DesktopTest, EachOverlayShowsRightOnADesktopThatGainsAndLosesACompositor)
     const std::string desktop = compositing ? " with a compositor" : " without one";
     for (const auto& overlay : overlays) {
       overlay.show();
-      ASSERT_TRUE(test::PumpUntil([&] { return client_.WindowsOfClass(overlay.className).at(0).mapped; }));
       // A show that comes before the engine has heard of the change is put right once it has.
-      EXPECT_TRUE(test::PumpUntil(
-          [&] { return client_.WindowsOfClass(overlay.className).at(0).depth == (compositing ? 32 : 24); }))
+      EXPECT_TRUE(test::PumpUntil([&] { return is(overlay.className, true, compositing ? 32 : 24); }))
           << overlay.className << desktop;
       const Stacked layers = Stack(overlay.layers);
       const Rgb expected = compositing      ? Blended(layers, kBackdrop)
@@ -483,7 +487,7 @@ TEST_F(DesktopTest, EachOverlayShowsRightOnADesktopThatGainsAndLosesACompositor)
                                              : Cut(layers, kBackdrop);
       ExpectShown(overlay.x, overlay.y, expected, overlay.className + desktop, 3);
       overlay.hide();
-      ASSERT_TRUE(test::PumpUntil([&] { return !client_.WindowsOfClass(overlay.className).at(0).mapped; }));
+      ASSERT_TRUE(test::PumpUntil([&] { return is(overlay.className, false, 0); }));
     }
   }
 }

@@ -32,10 +32,14 @@ void KeepSpare(ServerPictures& pictures, ServerPicture& picture) {
 }
 
 void TakeSpare(ServerPictures& pictures, ServerPicture& picture, uint8_t depth) {
-  if (pictures.sparePixmap == XCB_PIXMAP_NONE || pictures.spareWidth != picture.width ||
-      pictures.spareHeight != picture.height || pictures.spareDepth != depth) {
+  if (pictures.sparePixmap == XCB_PIXMAP_NONE) return;
+  // One of the window's former depth is of no use to it any more.
+  if (pictures.spareDepth != depth) {
+    xcb_free_pixmap(X().connection.get(), pictures.sparePixmap);
+    pictures.sparePixmap = XCB_PIXMAP_NONE;
     return;
   }
+  if (pictures.spareWidth != picture.width || pictures.spareHeight != picture.height) return;
   picture.pixmap = pictures.sparePixmap;
   pictures.sparePixmap = XCB_PIXMAP_NONE;
 }
