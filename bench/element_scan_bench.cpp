@@ -433,7 +433,8 @@ void BM_ScanGtkTree(benchmark::State& state) { Measure(state, "tree/GTK", kGtkTr
 void BM_ScanQtScrolled(benchmark::State& state) { Measure(state, "scrolled/Qt", kQtScrolledTitle, Walk::Scan); }
 
 // say -> the labels' window mapped, its picture with it; or, with pixels, -> the labels' pixels
-// on screen, as a client reading the row through the first element's badge sees them.
+// on screen, as a client reading the row through the first element's badge sees them: the row as
+// it shows with the labels.
 void MeasureSay(benchmark::State& state, const std::string& name, const char* title, bool pixels = false) {
   Setup& setup = TheSetup();
   setup.Focus(title);
@@ -447,8 +448,19 @@ void MeasureSay(benchmark::State& state, const std::string& name, const char* ti
     state.SkipWithError("no elements");
     return;
   }
-  // From the screen's left edge to past the element's left outline, through its badge.
-  const int row = scanned.elements[0].top + 8, rowWidth = std::min(scanned.elements[0].left + 20, 1920);
+  // Rows from the screen's left edge to past an element's left outline, through its badge, as they
+  // show without the labels; the first that the labels change is watched.
+  xcb_connection_t* c = setup.client.connection();
+  struct Row {
+    int y, width;
+    std::vector<uint32_t> plain;
+  };
+  std::vector<Row> rows;
+  for (size_t i = 0; pixels && i < std::min<size_t>(scanned.elements.size(), 10); ++i) {
+    const virelo::ScreenRect& element = scanned.elements[i];
+    const int y = element.top + 8, width = std::min(element.left + 20, 1920);
+    rows.push_back({y, width, virelo::bench::ScreenRow(c, y, width)});
+  }
   setup.StartEngine();
   const auto say = [&](const char* words) {
     return virelo::test::RunCommand(virelo::test::SendCommand(std::string("say '") + words + "'")).exitCode == 0;
@@ -464,6 +476,22 @@ void MeasureSay(benchmark::State& state, const std::string& name, const char* ti
   // Once unmeasured: the first scan of a window meets the program's accessibility cold.
   say("pokaż elementy");
   labelsMapped();
+  // The row as it shows with the labels, once the window below has repainted what it must: the
+  // runs wait for that, not for any change (the window below may change a little on its own).
+  setup.client.ReadEvents(300, [](const xcb_generic_event_t*) {});
+  int row = 0;
+  std::vector<uint32_t> labelled;
+  for (const Row& candidate : rows) {
+    std::vector<uint32_t> now = virelo::bench::ScreenRow(c, candidate.y, candidate.width);
+    if (now == candidate.plain) continue;
+    row = candidate.y;
+    labelled.swap(now);
+    break;
+  }
+  if (pixels && labelled.empty()) {
+    state.SkipWithError("the labels change no watched row");
+    return;
+  }
   std::vector<double> millis;
   const double appCpuBefore = ProcessCpuMs(pid);
   for (auto _ : state) {
@@ -471,11 +499,14 @@ void MeasureSay(benchmark::State& state, const std::string& name, const char* ti
     for (int wait = 0; wait < 500 && setup.OverlayMapped(); ++wait) setup.client.ReadEvents(2, [](const xcb_generic_event_t*) {});
     setup.client.ReadEventsSoFar([](const xcb_generic_event_t*) {});
     if (pixels) {
-      xcb_connection_t* c = setup.client.connection();
-      const std::vector<uint32_t> before = virelo::bench::ScreenRow(c, row, rowWidth);
+      // Until the window below has repainted where the labels were.
+      if (virelo::bench::MillisUntilRow(c, row, labelled, true, Clock::now()) < 0) {
+        state.SkipWithError("the labels stayed on screen");
+        break;
+      }
       const Clock::time_point start = Clock::now();
       auto request = std::async(std::launch::async, [&] { return say("pokaż elementy"); });
-      const double shown = virelo::bench::MillisUntilRow(c, row, before, true, start);
+      const double shown = virelo::bench::MillisUntilRow(c, row, labelled, false, start);
       if (!request.get() || shown < 0) {
         state.SkipWithError("no label pixels appeared");
         break;
