@@ -234,6 +234,8 @@ bool MatchOverlayToDesktop(EngineWindow window) {
   }
   xcb_destroy_window(c, old);
   EndWindowChanges();
+  // A client that looks for the window after this finds the new one, not a window going away.
+  WaitForServer(c);
   return true;
 }
 
