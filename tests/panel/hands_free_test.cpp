@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "engine/core/control_api.h"
+#include "engine/platform/x11/x_holders.h"
 #include "panel/main_window.h"
 #include "tests/panel/editor_support.h"
 #include "tests/panel/panel_lookup.h"
@@ -73,43 +74,61 @@ struct Run {
   bool finished() const { return process.state() == QProcess::NotRunning; }
 };
 
-class WindowManager {
- public:
-  WindowManager() : pid_(StartServerProcess({{"openbox"}})) {}
-  ~WindowManager() { StopServerProcess(pid_, std::chrono::seconds(5)); }
-  // Whether it manages the screen yet.
-  bool ready() {
-    XTestClient probe(TestEnvironment().display());
-    xcb_connection_t* c = probe.connection();
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, probe.root(), atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool set = reply != nullptr && xcb_get_property_value_length(reply) >= 4;
-    std::free(reply);
-    std::free(atom);
-    return set;
-  }
-
- private:
-  pid_t pid_;
-};
-
 // Whether the window manager has taken the window on: it sets WM_STATE once it manages it, and
 // until then it may pass over a request to iconify it.
-bool Managed(QWidget* window) {
+bool Managed(xcb_window_t window) {
   XTestClient probe(TestEnvironment().display());
   xcb_connection_t* c = probe.connection();
   const char name[] = "WM_STATE";
   xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-  xcb_get_property_reply_t* reply = atom == nullptr ? nullptr
-      : xcb_get_property_reply(c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), atom->atom,
-                                                   atom->atom, 0, 2), nullptr);
+  xcb_get_property_reply_t* reply =
+      atom == nullptr ? nullptr
+                      : xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom->atom, atom->atom, 0, 2), nullptr);
   const bool managed = reply != nullptr && xcb_get_property_value_length(reply) >= 4;
   std::free(reply);
   std::free(atom);
   return managed;
 }
+
+bool Managed(QWidget* window) { return Managed(static_cast<xcb_window_t>(window->winId())); }
+
+class WindowManager {
+ public:
+  WindowManager() : pid_(StartServerProcess({{"openbox"}})), client_(TestEnvironment().display()) {}
+  ~WindowManager() { StopServerProcess(pid_, std::chrono::seconds(5)); }
+  // Whether it manages new windows yet. One that is still starting up may pass over a map
+  // request for good, so a window of the test's own is mapped anew until it is taken on.
+  bool ready() {
+    if (ready_) return true;
+    xcb_connection_t* c = client_.connection();
+    if (probe_ == 0) {
+      const char name[] = "_NET_SUPPORTING_WM_CHECK";
+      const auto atom = HoldReply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr));
+      const auto reply = HoldReply(
+          xcb_get_property_reply(c, xcb_get_property(c, 0, client_.root(), atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
+      if (!reply || xcb_get_property_value_length(reply.get()) < 4) return false;
+      probe_ = xcb_generate_id(c);
+      const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+      xcb_create_window(c, XCB_COPY_FROM_PARENT, probe_, client_.root(), 0, 0, 20, 20, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                        screen->root_visual, 0, nullptr);
+    } else if (Managed(probe_)) {
+      xcb_destroy_window(c, probe_);
+      client_.Sync();
+      ready_ = true;
+      return true;
+    }
+    xcb_unmap_window(c, probe_);
+    xcb_map_window(c, probe_);
+    client_.Sync();
+    return false;
+  }
+
+ private:
+  pid_t pid_;
+  XTestClient client_;
+  xcb_window_t probe_ = 0;
+  bool ready_ = false;
+};
 
 // Whether the window is on screen as the server sees it (an iconified one is unmapped).
 bool Viewable(QWidget* window) {
@@ -204,15 +223,16 @@ class HandsFreeTest : public QObject {
     // The window is managed from its first showing, as on a desktop.
     QTRY_VERIFY_WITH_TIMEOUT(windowManager.ready(), 10000);
     Run status, second;
-    bool closed = true, iconified = false, active = false;
+    bool closed = true, active = false;
     QString said, shownFile;
     int statusExit = -1, secondExit = -1;
     const int exitCode = RunPanel({
         {[&] { return ShownMainWindow() && Viewable(ShownMainWindow()) && Managed(ShownMainWindow()); },
          [&] { closed = ShownMainWindow()->close(); }},
-        {[&] { return !Viewable(ShownMainWindow()); },
+        // Qt learns of the iconic state from the window manager's property, which may come a
+        // moment after the unmap.
+        {[&] { return !Viewable(ShownMainWindow()) && ShownMainWindow()->windowState() & Qt::WindowMinimized; },
          [&] {
-           iconified = ShownMainWindow()->windowState() & Qt::WindowMinimized;
            status.start(SendProgram(), {QStringLiteral("status")});
          }},
         {[&] { return status.finished(); },
@@ -238,7 +258,6 @@ class HandsFreeTest : public QObject {
     });
     QCOMPARE(exitCode, 0);
     QVERIFY(!closed);
-    QVERIFY(iconified);
     QCOMPARE(statusExit, 0);
     QCOMPARE(secondExit, 0);
     QCOMPARE(said, QStringLiteral("Virelo już działa — jego okno jest teraz na wierzchu, a plik %1 otwiera się w "

@@ -21,7 +21,10 @@ int RunPanel(std::vector<PanelStep> steps, const QString& wheelsFile) {
     if (next < steps.size() && steps[next].ready()) steps[next++].act();
   });
   poll->start(20);
-  QTimer::singleShot(30000, qApp, [] { QApplication::exit(99); });
+  QTimer::singleShot(30000, qApp, [&] {
+    qWarning("the run was cut off waiting for step %zu of %zu", next + 1, steps.size());
+    QApplication::exit(99);
+  });
   const int exitCode = runPanel(*qApp, wheelsFile);
   delete poll;
   return exitCode;
