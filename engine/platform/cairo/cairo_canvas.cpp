@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "engine/platform/cairo/cairo_coverage.h"
 #include "engine/platform/cairo/cairo_groups.h"
 #include "engine/platform/cairo/cairo_scaled_images.h"
 #include "engine/platform/cairo/pango_text.h"
@@ -147,12 +148,8 @@ void CairoCanvas::Fill(Argb color) {
     cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
     ink_->Add(x1, y1, x2, y2);
   }
-  if (measureOnly_) {
-    cairo_new_path(cr_);
-    return;
-  }
-  SetColor(color);
-  cairo_fill(cr_);
+  if (!measureOnly_) Paint(CoverageOfPath(cr_, 0), color);
+  cairo_new_path(cr_);
 }
 
 void CairoCanvas::Stroke(Argb color, float penWidth) {
@@ -163,13 +160,18 @@ void CairoCanvas::Stroke(Argb color, float penWidth) {
     cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
     ink_->Add(x1 - reach, y1 - reach, x2 + reach, y2 + reach);
   }
-  if (measureOnly_) {
-    cairo_new_path(cr_);
-    return;
-  }
+  if (!measureOnly_ && penWidth > 0) Paint(CoverageOfPath(cr_, penWidth), color);
+  cairo_new_path(cr_);
+}
+
+// The colour through the coverage, under the current compositing.
+void CairoCanvas::Paint(const Coverage& coverage, Argb color) {
+  if (coverage.surface == nullptr) return;
+  cairo_save(cr_);
+  cairo_new_path(cr_);
   SetColor(color);
-  cairo_set_line_width(cr_, penWidth);
-  cairo_stroke(cr_);
+  cairo_mask_surface(cr_, coverage.surface, coverage.x, coverage.y);
+  cairo_restore(cr_);
 }
 
 // The arc of the ellipse in box, from its centre and back for a pie. An empty box would leave the

@@ -6,6 +6,8 @@
 
 namespace virelo {
 
+struct Coverage;
+
 // A rectangle around every pixel a canvas has drawn on (device pixels; empty when left > right).
 struct InkBounds {
   double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;
@@ -46,6 +48,7 @@ class CairoCanvas final : public Canvas {
   void SetColor(Argb color);
   void Fill(Argb color);
   void Stroke(Argb color, float penWidth);
+  void Paint(const Coverage& coverage, Argb color);
   bool EllipsePath(const RectF& box, float startAngle, float sweepAngle, bool pie);
   bool PolygonPath(std::span<const PointF> points);
 
