@@ -98,6 +98,10 @@ void CairoCanvas::DrawImage(const Image& image, const RectF& box, float alpha) {
   }
   AddBox(box);
   if (measureOnly_) return;
+  if (!keepsShapes_) {
+    PaintImageInBox(cr_, image, box, alpha);
+    return;
+  }
   const ScaledImage& scaled = ScaledImageIn(image, box, alpha);
   cairo_save(cr_);
   // Whole pixels on whole pixels: a copy under the current compositing, within the picture.
@@ -148,8 +152,15 @@ void CairoCanvas::Fill(Argb color) {
     cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
     ink_->Add(x1, y1, x2, y2);
   }
-  if (!measureOnly_) Paint(CoverageOfPath(cr_, 0), color);
-  cairo_new_path(cr_);
+  if (measureOnly_) {
+    cairo_new_path(cr_);
+  } else if (keepsShapes_) {
+    Paint(CoverageOfPath(cr_, 0), color);
+    cairo_new_path(cr_);
+  } else {
+    SetColor(color);
+    cairo_fill(cr_);
+  }
 }
 
 void CairoCanvas::Stroke(Argb color, float penWidth) {
@@ -160,8 +171,16 @@ void CairoCanvas::Stroke(Argb color, float penWidth) {
     cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
     ink_->Add(x1 - reach, y1 - reach, x2 + reach, y2 + reach);
   }
-  if (!measureOnly_ && penWidth > 0) Paint(CoverageOfPath(cr_, penWidth), color);
-  cairo_new_path(cr_);
+  if (measureOnly_ || penWidth <= 0) {
+    cairo_new_path(cr_);
+  } else if (keepsShapes_) {
+    Paint(CoverageOfPath(cr_, penWidth), color);
+    cairo_new_path(cr_);
+  } else {
+    SetColor(color);
+    cairo_set_line_width(cr_, penWidth);
+    cairo_stroke(cr_);
+  }
 }
 
 // The colour through the coverage, under the current compositing.

@@ -42,6 +42,9 @@ class CairoCanvas final : public Canvas {
     ink_ = bounds;
     measureOnly_ = measureOnly;
   }
+  // Shapes and scaled images are kept and composed again, as a picture drawn to be kept repeats
+  // them; other drawing would only fill the stores.
+  void KeepShapes() { keepsShapes_ = true; }
 
  private:
   void AddBox(const RectF& box);
@@ -57,6 +60,7 @@ class CairoCanvas final : public Canvas {
   int height_;
   InkBounds* ink_ = nullptr;
   bool measureOnly_ = false;
+  bool keepsShapes_ = false;
 };
 
 }  // namespace virelo

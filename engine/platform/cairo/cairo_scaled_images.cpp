@@ -57,10 +57,22 @@ ScaledImage Scale(const Image& image, const RectF& box, float alpha) {
   const int bottom = static_cast<int>(std::ceil(box.y + box.height));
   ScaledImage scaled{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top), left, top};
   cairo_surface_set_device_offset(scaled.surface, -left, -top);
+  cairo_t* cr = cairo_create(scaled.surface);
+  PaintImageInBox(cr, image, box, alpha);
+  cairo_destroy(cr);
+  cairo_surface_flush(scaled.surface);
+  cairo_surface_set_device_offset(scaled.surface, 0, 0);
+  return scaled;
+}
+
+}  // namespace
+
+void PaintImageInBox(cairo_t* cr, const Image& image, const RectF& box, float alpha) {
   cairo_surface_t* source = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32, image.width,
       image.height, image.width * 4);
-  cairo_t* cr = cairo_create(scaled.surface);
+  cairo_save(cr);
+  cairo_new_path(cr);
   cairo_rectangle(cr, box.x, box.y, box.width, box.height);
   cairo_clip(cr);
   cairo_translate(cr, box.x, box.y);
@@ -70,14 +82,9 @@ ScaledImage Scale(const Image& image, const RectF& box, float alpha) {
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
   cairo_paint_with_alpha(cr, alpha);
-  cairo_destroy(cr);
+  cairo_restore(cr);
   cairo_surface_destroy(source);
-  cairo_surface_flush(scaled.surface);
-  cairo_surface_set_device_offset(scaled.surface, 0, 0);
-  return scaled;
 }
-
-}  // namespace
 
 const ScaledImage& ScaledImageIn(const Image& image, const RectF& box, float alpha) {
   Store& store = KeptImages();
