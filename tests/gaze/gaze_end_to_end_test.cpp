@@ -1,9 +1,11 @@
 // virelo-engine run from a program folder that holds the stand-in tracker: the gaze steers the
 // wheel and a resting gaze chooses, as another program on the desktop sees it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -53,6 +55,7 @@ class GazeEndToEndTest : public ::testing::Test {
     test::WriteFile(folder_.path() + "/default.json", kWheel);
   }
   ~GazeEndToEndTest() override {
+    if (output_ >= 0) close(output_);
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status = 0;
@@ -72,13 +75,25 @@ class GazeEndToEndTest : public ::testing::Test {
     envp.push_back(nullptr);
     const std::string program = folder_.path() + "/virelo-engine";
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int output[2];
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    output_ = output[0];
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    ASSERT_EQ(spawned, 0);
   }
   // Shows the wheel with the hotkey once the tracker is subscribed.
   void ShowWheel() {
     ASSERT_TRUE(tracker_.WaitForCalls("tobii_gaze_point_subscribe"));
     ASSERT_TRUE(WaitFor([&] { return client_.WindowsOfClass("RadialOverlayWheel").size() == 1; }));
     const xcb_keycode_t toggle = client_.KeycodeOf(kToggleKey);
+    // The engine holds its hotkey before it says it runs; a probe of the key before then could
+    // take it from the engine for the moment the engine asks for it.
+    ASSERT_TRUE(test::WaitForLineOn(output_, "virelo-engine running"));
     ASSERT_TRUE(WaitFor([&] { return !client_.KeyIsFree(toggle); })) << "the engine holds the toggle key";
     client_.FakeKey(toggle, true);
     client_.FakeKey(toggle, false);
@@ -118,6 +133,7 @@ class GazeEndToEndTest : public ::testing::Test {
   test::XTestClient client_{xvfb_.display()};
   test::InputRecorder recorder_{xvfb_.display()};
   pid_t pid_ = -1;
+  int output_ = -1;
 };
 
 TEST_F(GazeEndToEndTest, ARestingGazeOnASegmentRunsItsFunction) {

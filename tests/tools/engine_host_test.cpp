@@ -1,4 +1,5 @@
 // virelo-engine run as a user runs it, from a program folder of its own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -50,12 +51,24 @@ TEST(EngineHost, RunsUntilToldToStopAndLeavesTheHotkeyFree) {
 
   const std::string program = folder.path() + "/virelo-engine";
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  int output[2];
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
+  const std::unique_ptr<int, void (*)(int*)> outputEnd(&output[0], [](int* fd) { close(*fd); });
+  ASSERT_EQ(spawned, 0);
   // An assertion that ends the test early must not leave the engine running.
   const std::unique_ptr<pid_t, void (*)(pid_t*)> engine(&pid, [](pid_t* running) {
     if (*running != -1 && kill(*running, SIGKILL) == 0) waitpid(*running, nullptr, 0);
   });
+  // The engine holds its hotkey before it says it runs; a probe of the key before then could
+  // take it from the engine for the moment the engine asks for it.
+  ASSERT_TRUE(virelo::test::WaitForLineOn(output[0], "virelo-engine running"));
 
   virelo::test::XTestClient client(xvfb.display());
   ASSERT_TRUE(WaitFor([&] { return client.WindowsOfClass("RadialOverlayWheel").size() == 1; }));

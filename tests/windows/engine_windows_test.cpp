@@ -81,6 +81,7 @@ TEST(WindowsEngineRequests, ThePipeAnswersStatusAndSayAndRefusesWhatTheSocketRef
   // Above the limit: closed unread; silence: closed at the client deadline; neither answered.
   EXPECT_FALSE(RawRequest(2, kMaxRequestBytes + 1, std::string(16, 'a')).answered);
   EXPECT_FALSE(RawRequest(3, 0, {}, /*headerBytes=*/6).answered);
+  EXPECT_TRUE(RawRequest(3, 0, {}).answered);
   // The send tool: status on the pipe, the same exit codes as on Linux.
   std::string output;
   EXPECT_EQ(engine.Run("virelo-send.exe", "say \"pokaż siatkę\"", &output), 0);

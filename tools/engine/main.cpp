@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
     return 64;
   }
   if (!virelo::RequireDisplayVariable()) return 1;
+  // A display that goes away in the middle of a write is then an error the engine reports and
+  // ends on, not a signal that ends it unheard.
+  signal(SIGPIPE, SIG_IGN);
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   g_unix_signal_add(SIGINT, Quit, loop);
   g_unix_signal_add(SIGTERM, Quit, loop);

@@ -7,6 +7,7 @@
 #include "engine/config/text.h"
 #include "engine/platform/file_system.h"
 #include "engine/platform/image_file.h"
+#include "engine/platform/image_file_bytes.h"
 
 namespace virelo {
 
@@ -104,15 +105,8 @@ cairo_status_t AppendToString(void* out, const unsigned char* data, unsigned int
 }  // namespace
 
 bool LoadImageFile(const std::u16string& path, Image& image) {
-  // A name with a zero character cannot name a file; cut short it could name another one.
-  if (path.find(u'\0') != std::u16string::npos) return false;
   std::string bytes;
-  try {
-    if (!ReadFileBytes(path, kMaxImageFileBytes, bytes)) return false;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return Decode(bytes, image);
+  return ReadImageFileBytes(path, bytes) && Decode(bytes, image);
 }
 
 bool WritePngFile(const std::u16string& path, const Image& image) {

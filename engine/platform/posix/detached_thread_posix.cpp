@@ -2,30 +2,24 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <memory>
-#include <new>
 
 #include "engine/platform/detached_thread.h"
+#include "engine/platform/thread_body.h"
 
 namespace virelo {
 
 namespace {
 
 void* RunBody(void* argument) {
-  const std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(argument));
-  (*body)();
+  RunThreadBody(argument);
   return nullptr;
 }
 
 }  // namespace
 
 bool StartDetachedThread(std::function<void()> body, size_t stackBytes) {
-  std::unique_ptr<std::function<void()>> owned;
-  try {
-    owned = std::make_unique<std::function<void()>>(std::move(body));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  std::unique_ptr<ThreadBody> owned = MakeThreadBody(std::move(body));
+  if (owned == nullptr) return false;
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return false;
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);

@@ -7,6 +7,7 @@
 
 #include "engine/platform/file_system.h"
 #include "engine/platform/image_file.h"
+#include "engine/platform/image_file_bytes.h"
 
 namespace virelo {
 
@@ -122,14 +123,8 @@ bool EncodePng(const Image& image, std::string& png) {
 }  // namespace
 
 bool LoadImageFile(const std::u16string& path, Image& image) {
-  if (path.find(u'\0') != std::u16string::npos) return false;
   std::string bytes;
-  try {
-    if (!ReadFileBytes(path, kMaxImageFileBytes, bytes)) return false;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return KnownKind(bytes) && Decode(bytes, image);
+  return ReadImageFileBytes(path, bytes) && KnownKind(bytes) && Decode(bytes, image);
 }
 
 bool WritePngFile(const std::u16string& path, const Image& image) {

@@ -126,6 +126,9 @@ void Listen(std::string path, PSECURITY_DESCRIPTOR descriptor, HANDLE first) {
       DWORD ignored;
       ready = GetOverlappedResult(pipe, &connected, &ignored, FALSE);
     }
+    // The next instance comes first: a client served and closed before it exists would leave the
+    // pipe without any instance, and the next client would find no engine at all.
+    const HANDLE next = CreateInstance(path, descriptor, false);
     if (ready && Server().clients.load() < kMaxClients) {
       ++Server().clients;
       std::thread(ServeClient, pipe).detach();
@@ -133,7 +136,7 @@ void Listen(std::string path, PSECURITY_DESCRIPTOR descriptor, HANDLE first) {
       DisconnectNamedPipe(pipe);
       CloseHandle(pipe);
     }
-    pipe = CreateInstance(path, descriptor, false);
+    pipe = next;
   }
   if (pipe != INVALID_HANDLE_VALUE) CloseHandle(pipe);
   CloseHandle(connected.hEvent);
