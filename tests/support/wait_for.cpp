@@ -1,8 +1,5 @@
 #include "tests/support/wait_for.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -13,21 +10,6 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
   while (!done()) {
     if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-bool WaitForLineOn(int fd, const std::string& line, int timeoutMs) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::string written;
-  while (written.find(line + "\n") == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    pollfd readable{fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) return false;
-    char bytes[256];
-    const ssize_t got = read(fd, bytes, sizeof bytes);
-    if (got <= 0) return false;
-    written.append(bytes, static_cast<size_t>(got));
   }
   return true;
 }
