@@ -9,7 +9,8 @@
 // 10 000 buttons scrolled to its middle, each against the 1000-button scan of the same toolkit.
 // Last, as a person meets it: a running virelo-engine, "virelo-send say 'pokaż elementy'" until
 // the labels' window is mapped with its picture (the picture goes with the map), on a GTK 3
-// window of 100 buttons and on gnome-calculator, medians of 15.
+// window of 100 buttons and on gnome-calculator, and until their pixels show on screen, medians of
+// 15.
 #include <atspi/atspi.h>
 #include <benchmark/benchmark.h>
 #include <gio/gio.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <utility>
 #include <memory>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/screen_watch.h"
 #include "engine/platform/windows.h"
 #include "engine/pointing/element_filter.h"
 #include "engine/pointing/element_scan.h"
@@ -426,17 +429,38 @@ void BM_PlainBlockingWalkGtk(benchmark::State& state) { Measure(state, "plain/GT
 // A 600-pixel view shows 40 rows or more in either toolkit.
 void BM_ScanQtList(benchmark::State& state) { Measure(state, "list/Qt", kQtListTitle, Walk::Scan, 40); }
 void BM_ScanQtTree(benchmark::State& state) { Measure(state, "tree/Qt", kQtTreeTitle, Walk::Scan, 40); }
-void BM_ScanGtkTree(benchmark::State& state) { Measure(state, "tree/GTK", kGtkTreeTitle, Walk::Scan, 40); }
+// A GTK tree view's row is one label, however many columns it has.
+void BM_ScanGtkTree(benchmark::State& state) { Measure(state, "tree/GTK", kGtkTreeTitle, Walk::Scan, 20); }
 void BM_ScanQtScrolled(benchmark::State& state) { Measure(state, "scrolled/Qt", kQtScrolledTitle, Walk::Scan); }
 
-// say -> the labels' window mapped, its picture with it.
-void MeasureSay(benchmark::State& state, const std::string& name, const char* title) {
+// say -> the labels' window mapped, its picture with it; or, with pixels, -> the labels' pixels
+// on screen, as a client reading the row through the first element's badge sees them: the row as
+// it shows with the labels.
+void MeasureSay(benchmark::State& state, const std::string& name, const char* title, bool pixels = false) {
   Setup& setup = TheSetup();
   setup.Focus(title);
   const int pid = setup.PidOf(title);
   // The window registers on the bus a moment after it shows.
-  for (int attempt = 0; attempt < 300 && Scan().elements.size() < 10; ++attempt) {
+  virelo::ScanResult scanned;
+  for (int attempt = 0; attempt < 300 && (scanned = Scan()).elements.size() < 10; ++attempt) {
     setup.client.ReadEvents(20, [](const xcb_generic_event_t*) {});
+  }
+  if (scanned.elements.empty()) {
+    state.SkipWithError("no elements");
+    return;
+  }
+  // Rows from the screen's left edge to past an element's left outline, through its badge, as they
+  // show without the labels; the first that the labels change is watched.
+  xcb_connection_t* c = setup.client.connection();
+  struct Row {
+    int y, width;
+    std::vector<uint32_t> plain;
+  };
+  std::vector<Row> rows;
+  for (size_t i = 0; pixels && i < std::min<size_t>(scanned.elements.size(), 10); ++i) {
+    const virelo::ScreenRect& element = scanned.elements[i];
+    const int y = element.top + 8, width = std::min(element.left + 20, 1920);
+    rows.push_back({y, width, virelo::bench::ScreenRow(c, y, width)});
   }
   setup.StartEngine();
   const auto say = [&](const char* words) {
@@ -453,12 +477,44 @@ void MeasureSay(benchmark::State& state, const std::string& name, const char* ti
   // Once unmeasured: the first scan of a window meets the program's accessibility cold.
   say("pokaż elementy");
   labelsMapped();
+  // The row as it shows with the labels, once the window below has repainted what it must: the
+  // runs wait for that, not for any change (the window below may change a little on its own).
+  setup.client.ReadEvents(300, [](const xcb_generic_event_t*) {});
+  int row = 0;
+  std::vector<uint32_t> labelled;
+  for (const Row& candidate : rows) {
+    std::vector<uint32_t> now = virelo::bench::ScreenRow(c, candidate.y, candidate.width);
+    if (now == candidate.plain) continue;
+    row = candidate.y;
+    labelled.swap(now);
+    break;
+  }
+  if (pixels && labelled.empty()) {
+    state.SkipWithError("the labels change no watched row");
+    return;
+  }
   std::vector<double> millis;
   const double appCpuBefore = ProcessCpuMs(pid);
   for (auto _ : state) {
     say("ukryj elementy");
     for (int wait = 0; wait < 500 && setup.OverlayMapped(); ++wait) setup.client.ReadEvents(2, [](const xcb_generic_event_t*) {});
     setup.client.ReadEventsSoFar([](const xcb_generic_event_t*) {});
+    if (pixels) {
+      // Until the window below has repainted where the labels were.
+      if (virelo::bench::MillisUntilRow(c, row, labelled, true, Clock::now()) < 0) {
+        state.SkipWithError("the labels stayed on screen");
+        break;
+      }
+      const Clock::time_point start = Clock::now();
+      auto request = std::async(std::launch::async, [&] { return say("pokaż elementy"); });
+      const double shown = virelo::bench::MillisUntilRow(c, row, labelled, false, start);
+      if (!request.get() || shown < 0) {
+        state.SkipWithError("no label pixels appeared");
+        break;
+      }
+      millis.push_back(shown);
+      continue;
+    }
     const Clock::time_point start = Clock::now();
     if (!say("pokaż elementy") || !labelsMapped()) {
       state.SkipWithError("no labels appeared");
@@ -473,12 +529,18 @@ void MeasureSay(benchmark::State& state, const std::string& name, const char* ti
 
 void BM_SayToLabelsGtk100(benchmark::State& state) { MeasureSay(state, "say/GTK 100", kGtk100Title); }
 void BM_SayToLabelsCalculator(benchmark::State& state) { MeasureSay(state, "say/calculator", kCalculatorTitle); }
+void BM_SayToLabelPixelsGtk100(benchmark::State& state) { MeasureSay(state, "pixels/GTK 100", kGtk100Title, true); }
+void BM_SayToLabelPixelsCalculator(benchmark::State& state) {
+  MeasureSay(state, "pixels/calculator", kCalculatorTitle, true);
+}
 
 // The scan alone of the same 100-button window, for the part of say -> labels that is the scan.
 void BM_ScanGtk100(benchmark::State& state) { Measure(state, "scan/GTK 100", kGtk100Title, Walk::Scan, 99); }
 BENCHMARK(BM_ScanGtk100)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_SayToLabelsGtk100)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_SayToLabelsCalculator)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_SayToLabelPixelsGtk100)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_SayToLabelPixelsCalculator)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_ScanQtList)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanQtTree)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanGtkTree)->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -511,8 +573,12 @@ int main(int argc, char** argv) {
     if (medians.contains(late)) std::printf("; the whole tree (labels last) %.1f ms", medians[late]);
     std::printf("\n");
   }
-  for (const char* name : {"say/GTK 100", "say/calculator"}) {
-    if (medians.contains(name)) std::printf("%s: say -> labels mapped, median %.1f ms\n", name, medians[name]);
+  for (const char* window : {"GTK 100", "calculator"}) {
+    const std::string mapped = std::string("say/") + window, pixels = std::string("pixels/") + window;
+    if (medians.contains(mapped)) std::printf("%s: say -> labels mapped, median %.1f ms\n", window, medians[mapped]);
+    if (medians.contains(pixels)) {
+      std::printf("%s: say -> label pixels on screen, median %.1f ms\n", window, medians[pixels]);
+    }
   }
   for (const auto& [name, toolkit] : std::vector<std::pair<std::string, std::string>>{
            {"list/Qt", "Qt"}, {"tree/Qt", "Qt"}, {"tree/GTK", "GTK"}, {"scrolled/Qt", "Qt"}}) {

@@ -93,6 +93,15 @@ void MainWindow::buildRemainingPages() {
     stack_->insertWidget(i + 1, pages[i]);
   }
   stack_->setCurrentIndex(sidebar_->currentRow());
+  // The window takes the size the pages need now (their style included), not on later turns of
+  // the event loop, one nesting level a turn: growing a window that was iconified meanwhile maps
+  // it again, and the window manager restores it.
+  for (QWidget* page : pages) page->ensurePolished();
+  const QList<QWidget*> inside = findChildren<QWidget*>();
+  for (auto widget = inside.rbegin(); widget != inside.rend(); ++widget) {
+    if ((*widget)->layout() != nullptr) (*widget)->layout()->activate();
+  }
+  layout()->activate();
 }
 
 void MainWindow::openInEditor(const QString& path) {

@@ -13,6 +13,7 @@
 #include "panel/engine_warning.h"
 #include "panel/event_loop_check.h"
 #include "panel/file_reading.h"
+#include "panel/first_frame.h"
 #include "panel/main_window.h"
 #include "panel/product.h"
 #include "panel/program_folder.h"
@@ -31,6 +32,9 @@ namespace {
 
 // How long a second start waits for the running copy to answer.
 constexpr int kRunningCopyWaitMs = 2000;
+// Longer than any first frame; a window that is never exposed (started minimised, say) waits no
+// longer.
+constexpr int kFirstFrameDeadlineMs = 1000;
 
 }  // namespace
 
@@ -107,8 +111,9 @@ int runPanel(QApplication& app, const QString& wheelsFile) {
   if (!earlyStartFile.isEmpty()) window.openInEditor(earlyStartFile);
   windowInFront = &window;
   window.show();
-  // Built before the event loop runs, so that nothing finds the window without them. Waiting for
-  // the first frame in between left the window unable to be minimised under openbox.
+  // The first frame shows the Start page alone; the pages not seen yet are built after it, before
+  // the event loop runs, so that nothing finds the window without them.
+  waitForFirstFrame(&window, kFirstFrameDeadlineMs);
   window.buildRemainingPages();
   showWaylandNoteOnce(&window);
   updates.setFeedAddress(updateFeedAddress());

@@ -48,7 +48,8 @@ VoicePage::VoicePage(std::function<void(const QString&)> openInEditor, QWidget* 
   statusLabel_ = makeRoleLabel(QString(), "ok");
   statusLayout->addWidget(statusLabel_);
   layout->addWidget(makeCard(status));
-  modelCard_ = new ModelDownloadCard;
+  // A child from the start: shown while it had no parent, the card would flash up as a window of its own.
+  modelCard_ = new ModelDownloadCard(this);
   layout->addWidget(modelCard_);
 
   QVBoxLayout* settingsLayout;

@@ -6,6 +6,7 @@
 #include "engine/config/text.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/overlay_colors.h"
+#include "engine/platform/desktop_snapshot.h"
 #include "engine/platform/windows.h"
 #include "engine/pointing/grid_geometry.h"
 #include "engine/pointing/overlay_picture.h"
@@ -61,7 +62,8 @@ void ShowGrid() {
     HideEngineWindow(EngineWindow::Overlay);
     engine.labelsVisible = false;
   }
-  engine.gridRect = MonitorRectAt(PointerPosition().value_or(ScreenPoint{}));
+  // The pointer and the monitors in one question to the display.
+  engine.gridRect = ReadDesktop().pointerMonitor;
   engine.gridLevel = 1;
   DrawGrid();
   engine.gridVisible = true;

@@ -34,7 +34,8 @@ TEST_F(EngineWindowsTest, StartCreatesTheThreeWindowsHiddenWithTheirClassesAndSi
     EXPECT_EQ(facts.title, "");
     EXPECT_EQ(facts.width, width);
     EXPECT_EQ(facts.height, height);
-    EXPECT_EQ(facts.depth, 32);
+    // No compositing manager runs: the root's depth, shown as it is without a pixmap of its own.
+    EXPECT_EQ(facts.depth, 24);
     EXPECT_TRUE(facts.overrideRedirect);
     EXPECT_FALSE(facts.mapped);
     EXPECT_EQ(facts.acceptsFocus, false);

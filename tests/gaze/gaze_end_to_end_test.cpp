@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/files.h"
+#include "tests/support/output_line.h"
 #include "tests/support/input_recorder.h"
 #include "tests/support/physical_mouse.h"
 #include "tests/support/standin_tracker_driver.h"

@@ -433,5 +433,65 @@ TEST_F(DesktopTest, AKeptGridFollowsACompositorThatComesAndGoes) {
   ExpectShown(480, 60, Cut(Stack({{kWhite, 190}, fill, {kWhite, 190}}), kBackdrop), "the outline once it left", 3);
 }
 
+// Each overlay is shown in a window of the depth the desktop calls for when it is shown: the
+// root's 24 bits without a compositing manager, 32 with alpha while one runs, here one started
+// and stopped after the engine, the overlays hidden meanwhile.
+TEST_F(DesktopTest, EachOverlayShowsRightOnADesktopThatGainsAndLosesACompositor) {
+  StartEngine();
+  const Layer fill{kSegmentColour, 28};
+  const auto labels = [] {
+    Engine().scanBusy = true;
+    auto result = std::make_unique<ScanResult>();
+    result->area = {0, 0, 1920, 1080};
+    result->generation = Engine().scanGeneration;
+    result->elements = {{200, 200, 400, 260}};
+    TakeScanResult(std::move(result));
+  };
+  const struct {
+    const char* className;
+    void (*show)();
+    void (*hide)();
+    int x, y;
+    std::initializer_list<Layer> layers;
+    bool onWheel;
+  } overlays[] = {
+      {"RadialOverlayWheel", [] { OverlayToggleWheel(); }, [] { OverlayToggleWheel(); }, kWheelLeft + kInSegment0.x,
+       kWheelTop + kInSegment0.y, {{kRed, 135}}, true},
+      {"RadialOverlayGrid", [] { HubHandleMessage(WM_OVERLAY_COMMAND, CmdShowGrid, 0); },
+       [] { HubHandleMessage(WM_OVERLAY_COMMAND, CmdHideGrid, 0); }, 480, 60, {{kWhite, 190}, fill, {kWhite, 190}},
+       false},
+      {"RadialOverlayGrid", labels, HideElementLabels, 200, 240, {{kSegmentColour, 22}, {kSegmentColour, 215}},
+       false},
+  };
+  // The one window of the class, mapped or not, of the depth; a window made again in another
+  // depth is briefly not there.
+  const auto is = [&](const char* className, bool mapped, int depth) {
+    const std::vector<test::WindowFacts> windows = client_.WindowsOfClass(className);
+    return windows.size() == 1 && windows[0].mapped == mapped && (depth == 0 || windows[0].depth == depth);
+  };
+  std::unique_ptr<test::CompositingManager> compositor;
+  for (const bool compositing : {false, true, false}) {
+    if (compositing) {
+      compositor = std::make_unique<test::CompositingManager>(xvfb_.display());
+    } else {
+      compositor.reset();
+    }
+    const std::string desktop = compositing ? " with a compositor" : " without one";
+    for (const auto& overlay : overlays) {
+      overlay.show();
+      // A show that comes before the engine has heard of the change is put right once it has.
+      EXPECT_TRUE(test::PumpUntil([&] { return is(overlay.className, true, compositing ? 32 : 24); }))
+          << overlay.className << desktop;
+      const Stacked layers = Stack(overlay.layers);
+      const Rgb expected = compositing      ? Blended(layers, kBackdrop)
+                           : overlay.onWheel ? OverBlack(layers, kBackdrop)
+                                             : Cut(layers, kBackdrop);
+      ExpectShown(overlay.x, overlay.y, expected, overlay.className + desktop, 3);
+      overlay.hide();
+      ASSERT_TRUE(test::PumpUntil([&] { return is(overlay.className, false, 0); }));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace virelo

@@ -17,7 +17,7 @@ class AccessibilitySwitchTest : public ::testing::Test {
  protected:
   test::XvfbServer xvfb_;
   test::ScopedDisplay display_{xvfb_};
-  test::AccessibilityBus accessibility_{false};
+  test::AccessibilityBus accessibility_{test::AccessibilityBus::Start::OnDemand};
 };
 
 TEST_F(AccessibilitySwitchTest, AskingForLabelsSwitchesTheDesktopsAccessibilityOn) {

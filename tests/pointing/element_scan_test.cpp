@@ -1,8 +1,10 @@
+#include <atspi/atspi-constants.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <cstdlib>
@@ -11,6 +13,8 @@
 #include "engine/pointing/element_filter.h"
 #include "tests/pointing/elements_fixture.h"
 #include "tests/support/apps/controls_layout.h"
+#include "tests/support/accessible_objects.h"
+#include "tests/support/wait_for.h"
 
 namespace virelo {
 
@@ -82,6 +86,37 @@ TEST_P(ElementScanTest, AControlUnderAWindowAboveGetsNoLabel) {
   std::vector<ScreenRect> expected = KnownLabels();
   expected.pop_back();
   EXPECT_THAT(result.elements, ::testing::ElementsAreArray(expected));
+}
+
+// A menu open over a text area, as the program opens it (a window above its own in X): the text
+// area whose middle it hides loses its label, and the menu's items shown in the frame's tree
+// (Qt's; GTK 3 shows an open menu's items in no frame) are labelled.
+TEST_P(ElementScanTest, AMenuOpenOverATextAreaHidesItsLabel) {
+  const auto window = StartWindow("Menu", {"menu"});
+  const ScreenRect text = ScreenRectOf(kTextArea.x, kTextArea.y, kTextArea.width, kTextArea.height);
+  const auto labelled = [](const ScanResult& r, const ScreenRect& rect) {
+    return std::find(r.elements.begin(), r.elements.end(), rect) != r.elements.end();
+  };
+  ASSERT_TRUE(labelled(ScanUntil(false, [&](const ScanResult& r) { return labelled(r, text); }), text));
+  window->Signal(SIGUSR1);
+  ASSERT_TRUE(window->WaitForLine("menu"));
+  std::vector<ScreenRect> items;
+  if (GetParam() == test::Toolkit::Qt) {
+    ASSERT_TRUE(test::WaitFor([&] {
+      items.clear();
+      for (const test::AccessibleObject& item : test::ShowingObjects(window->pid(), {ATSPI_ROLE_MENU_ITEM})) {
+        if (item.extents.top >= kWindowY + kMenuY) items.push_back(item.extents);
+      }
+      return items.size() == std::size(kMenuItems);
+    }));
+  }
+  const ScanResult result = ScanUntil(false, [&](const ScanResult& r) {
+    return !labelled(r, text) && std::all_of(items.begin(), items.end(), [&](const ScreenRect& item) {
+      return labelled(r, item);
+    });
+  });
+  EXPECT_FALSE(labelled(result, text));
+  for (const ScreenRect& item : items) EXPECT_TRUE(labelled(result, item)) << item.top;
 }
 
 // With no window in the foreground (the focus follows the pointer over the bare desktop) the

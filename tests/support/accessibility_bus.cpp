@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kCallTimeoutMs = 5000;
 
-// Asks the session bus's accessibility service to switch on, then for the bus it runs.
-void SwitchAccessibilityOn(const std::string& address) {
+// Asks the session bus's accessibility service to switch on when switchOn, then for the bus it runs.
+void StartAccessibilityBus(const std::string& address, bool switchOn) {
   GError* error = nullptr;
   GDBusConnection* session = g_dbus_connection_new_for_address_sync(
       address.c_str(),
@@ -27,14 +27,17 @@ void SwitchAccessibilityOn(const std::string& address) {
     g_error_free(error);
     throw std::runtime_error("cannot reach the private session bus: " + why);
   }
-  GVariant* set = g_dbus_connection_call_sync(
-      session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-      g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(TRUE)), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error);
-  GVariant* bus = set == nullptr ? nullptr
-                                 : g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                                                               "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
-                                                               G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error);
+  GVariant* set = nullptr;
+  if (switchOn) {
+    set = g_dbus_connection_call_sync(
+        session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+        g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(TRUE)), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error);
+  }
+  GVariant* bus = error != nullptr ? nullptr
+                                   : g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                                 "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                                                                 G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error);
   g_object_unref(session);
   if (set != nullptr) g_variant_unref(set);
   if (bus != nullptr) g_variant_unref(bus);
@@ -60,7 +63,7 @@ AccessibilityBus::SavedVariable::~SavedVariable() {
   }
 }
 
-AccessibilityBus::AccessibilityBus(bool switchOn) {
+AccessibilityBus::AccessibilityBus(Start start) {
   chmod(runtime_.path().c_str(), 0700);
   runtimeVariable_ = std::make_unique<SavedVariable>("XDG_RUNTIME_DIR", runtime_.path());
   // The accessibility switch is a desktop setting its service saves, and programs read it from the
@@ -73,7 +76,7 @@ AccessibilityBus::AccessibilityBus(bool switchOn) {
   std::string address;
   if (!daemon_->ReadLine(address)) throw std::runtime_error("dbus-daemon did not report its address");
   busVariable_ = std::make_unique<SavedVariable>("DBUS_SESSION_BUS_ADDRESS", address);
-  if (switchOn) SwitchAccessibilityOn(address);
+  if (start != Start::OnDemand) StartAccessibilityBus(address, start == Start::SwitchedOn);
 }
 
 bool AccessibilityBus::SwitchedOn() {

@@ -15,9 +15,15 @@ namespace virelo::test {
 // discarded unless VIRELO_BUS_VERBOSE is set.
 class AccessibilityBus {
  public:
-  // switchOn false leaves the desktop's switch (org.a11y.Status.IsEnabled) off, as it is without
-  // a screen reader; the accessibility bus then starts when someone asks for it.
-  explicit AccessibilityBus(bool switchOn = true);
+  enum class Start {
+    SwitchedOn,
+    // The desktop's switch (org.a11y.Status.IsEnabled) off, as it is without a screen reader; the
+    // accessibility bus starts when someone asks for it.
+    OnDemand,
+    // The switch off, with the accessibility bus running already, as a desktop session starts it.
+    RunningSwitchedOff,
+  };
+  explicit AccessibilityBus(Start start = Start::SwitchedOn);
   ~AccessibilityBus();
   AccessibilityBus(const AccessibilityBus&) = delete;
   AccessibilityBus& operator=(const AccessibilityBus&) = delete;

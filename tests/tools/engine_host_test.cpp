@@ -16,6 +16,7 @@
 
 #include "tests/support/bounded_run.h"
 #include "tests/support/files.h"
+#include "tests/support/output_line.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_test_client.h"
 #include "tests/support/xvfb.h"

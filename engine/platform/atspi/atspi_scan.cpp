@@ -13,6 +13,7 @@
 #include "engine/platform/atspi/bus_calls.h"
 #include "engine/platform/atspi/bus_replies.h"
 #include "engine/platform/atspi/reported_rects.h"
+#include "engine/platform/atspi/tree_rows.h"
 #include "engine/platform/atspi/tree_walk.h"
 
 namespace virelo {
@@ -133,8 +134,11 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
   if (chosen == frames.end()) return std::nullopt;
   const auto& [toolkit, version] = toolkits[chosen->ref.bus];
   Frame frame{chosen->ref, {}};
-  frame.quirks.panelsClipChildren = toolkit == "Qt" || toolkit == "GTK";
-  if (toolkit == "GTK" && version.starts_with("4.")) {
+  // GTK 3 names itself "gtk", GTK 4 "GTK".
+  const bool gtk = g_ascii_strcasecmp(toolkit.c_str(), "GTK") == 0;
+  frame.quirks.panelsClipChildren = toolkit == "Qt" || gtk;
+  frame.quirks.tablesPickRows = gtk;
+  if (gtk && version.starts_with("4.")) {
     frame.quirks.extentsOffset = {window.rect.left, window.rect.top};
     frame.quirks.visibleIsShowing = true;
   }
@@ -143,19 +147,35 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
   return frame;
 }
 
-// Hands the walk's candidates to the sink; false once it wants no more.
-// Whether a window stacked above hides the middle of what shows of a control.
-bool Covered(const ReportedRect& shown, const ScanWindow& window) {
+// Whether a window stacked above hides the middle of what shows of a control. A window whose
+// area is that of an object around the control in its own tree is the control's own: an open
+// menu, a separate window above the frame in X, holds its items.
+bool Covered(const ReportedRect& shown, const ScanWindow& window,
+             const std::vector<std::optional<ReportedRect>>& around) {
   const int64_t x = (shown.left + shown.right) / 2, y = (shown.top + shown.bottom) / 2;
   return std::any_of(window.coveredBy.begin(), window.coveredBy.end(), [&](const ScreenRect& above) {
-    return x >= above.left && x < above.right && y >= above.top && y < above.bottom;
+    const bool own = std::any_of(around.begin(), around.end(), [&](const std::optional<ReportedRect>& extents) {
+      return extents && extents->left == above.left && extents->top == above.top && extents->right == above.right &&
+             extents->bottom == above.bottom;
+    });
+    return !own && x >= above.left && x < above.right && y >= above.top && y < above.bottom;
   });
 }
 
-bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScanWindow& window, ControlSink& sink) {
+bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& window, BusCalls& calls,
+                  ControlSink& sink) {
   bool wanted = true;
+  TreeWalk walk(calls, frame.quirks);
+  TreeRows rows(frame.quirks);
+  // The extents of the objects around the node, from the root's children down.
+  std::vector<std::optional<ReportedRect>> around;
   walk.Walk(root, ReportedOf(window.rect), [&](const WalkedNode& node) {
-    if (!node.extents) return true;
+    around.resize(std::max(node.depth - 1, 0));
+    const auto enter = [&] { around.push_back(node.extents); };
+    if (!node.extents) {
+      enter();
+      return true;
+    }
     AccessibleControl control;
     control.type = ControlTypeOfRole(node.role);
     control.enabled = IsEnabledState(node.states);
@@ -165,7 +185,10 @@ bool PassControls(TreeWalk& walk, const ObjectRef& root, const ScanWindow& windo
     const bool inView = Overlaps(*node.extents, node.visible);
     control.rect = *node.extents;
     if (inView) control.shown = Intersection(*node.extents, node.visible);
-    control.offscreen = !HasState(node.states, ATSPI_STATE_SHOWING) || !inView || Covered(*control.shown, window);
+    control.offscreen =
+        !HasState(node.states, ATSPI_STATE_SHOWING) || !inView || Covered(*control.shown, window, around);
+    enter();
+    if (rows.Repeats(node, control)) return true;
     wanted = sink.Take(control);
     return wanted;
   });
@@ -228,8 +251,7 @@ ControlScanReport ScanAccessibleControls(const ControlScanRequest& request, Cont
     if (!frame) continue;
     if (index == 0 && request.foreground) report.frameFound = true;
     const ObjectRef root = request.pageMode ? FindPage(calls, *frame, window.rect, sink) : frame->ref;
-    TreeWalk walk(calls, frame->quirks);
-    if (!PassControls(walk, root, window, sink)) break;
+    if (!PassControls(*frame, root, window, calls, sink)) break;
   }
   report.timedOut = calls.Expired();
   return report;

@@ -28,6 +28,8 @@ struct ToolkitQuirks {
   // Widget toolkits draw a widget only inside its parent, so a panel's children show only
   // within it (a web page's boxes may overflow theirs).
   bool panelsClipChildren = false;
+  // GTK's tables are tree views, whose rows are picked whole.
+  bool tablesPickRows = false;
 };
 
 // One accessible object as far as the walk has read it.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <numbers>
 
+#include "engine/platform/cairo/cairo_coverage.h"
 #include "engine/platform/cairo/cairo_groups.h"
+#include "engine/platform/cairo/cairo_scaled_images.h"
 #include "engine/platform/cairo/pango_text.h"
 
 namespace virelo {
@@ -96,22 +98,20 @@ void CairoCanvas::DrawImage(const Image& image, const RectF& box, float alpha) {
   }
   AddBox(box);
   if (measureOnly_) return;
-  cairo_surface_t* source = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32, image.width,
-      image.height, image.width * 4);
+  if (!keepsShapes_) {
+    PaintImageInBox(cr_, image, box, alpha);
+    return;
+  }
+  const ScaledImage& scaled = ScaledImageIn(image, box, alpha);
   cairo_save(cr_);
+  // Whole pixels on whole pixels: a copy under the current compositing, within the picture.
   cairo_new_path(cr_);
-  cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
+  cairo_rectangle(cr_, scaled.x, scaled.y, cairo_image_surface_get_width(scaled.surface),
+                  cairo_image_surface_get_height(scaled.surface));
   cairo_clip(cr_);
-  cairo_translate(cr_, box.x, box.y);
-  cairo_scale(cr_, box.width / image.width, box.height / image.height);
-  cairo_set_source_surface(cr_, source, 0, 0);
-  // Edge pixels reach the box's edge instead of fading out beyond the image.
-  cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
-  cairo_paint_with_alpha(cr_, alpha);
+  cairo_set_source_surface(cr_, scaled.surface, scaled.x, scaled.y);
+  cairo_paint(cr_);
   cairo_restore(cr_);
-  cairo_surface_destroy(source);
 }
 
 void CairoCanvas::DrawText(std::u16string_view text, const Font& font, const RectF& box, Argb color) {
@@ -154,10 +154,13 @@ void CairoCanvas::Fill(Argb color) {
   }
   if (measureOnly_) {
     cairo_new_path(cr_);
-    return;
+  } else if (keepsShapes_) {
+    Paint(CoverageOfPath(cr_, 0), color);
+    cairo_new_path(cr_);
+  } else {
+    SetColor(color);
+    cairo_fill(cr_);
   }
-  SetColor(color);
-  cairo_fill(cr_);
 }
 
 void CairoCanvas::Stroke(Argb color, float penWidth) {
@@ -168,13 +171,26 @@ void CairoCanvas::Stroke(Argb color, float penWidth) {
     cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
     ink_->Add(x1 - reach, y1 - reach, x2 + reach, y2 + reach);
   }
-  if (measureOnly_) {
+  if (measureOnly_ || penWidth <= 0) {
     cairo_new_path(cr_);
-    return;
+  } else if (keepsShapes_) {
+    Paint(CoverageOfPath(cr_, penWidth), color);
+    cairo_new_path(cr_);
+  } else {
+    SetColor(color);
+    cairo_set_line_width(cr_, penWidth);
+    cairo_stroke(cr_);
   }
+}
+
+// The colour through the coverage, under the current compositing.
+void CairoCanvas::Paint(const Coverage& coverage, Argb color) {
+  if (coverage.surface == nullptr) return;
+  cairo_save(cr_);
+  cairo_new_path(cr_);
   SetColor(color);
-  cairo_set_line_width(cr_, penWidth);
-  cairo_stroke(cr_);
+  cairo_mask_surface(cr_, coverage.surface, coverage.x, coverage.y);
+  cairo_restore(cr_);
 }
 
 // The arc of the ellipse in box, from its centre and back for a pie. An empty box would leave the

@@ -6,6 +6,8 @@
 
 namespace virelo {
 
+struct Coverage;
+
 // A rectangle around every pixel a canvas has drawn on (device pixels; empty when left > right).
 struct InkBounds {
   double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;
@@ -40,12 +42,16 @@ class CairoCanvas final : public Canvas {
     ink_ = bounds;
     measureOnly_ = measureOnly;
   }
+  // Shapes and scaled images are kept and composed again, as a picture drawn to be kept repeats
+  // them; other drawing would only fill the stores.
+  void KeepShapes() { keepsShapes_ = true; }
 
  private:
   void AddBox(const RectF& box);
   void SetColor(Argb color);
   void Fill(Argb color);
   void Stroke(Argb color, float penWidth);
+  void Paint(const Coverage& coverage, Argb color);
   bool EllipsePath(const RectF& box, float startAngle, float sweepAngle, bool pie);
   bool PolygonPath(std::span<const PointF> points);
 
@@ -54,6 +60,7 @@ class CairoCanvas final : public Canvas {
   int height_;
   InkBounds* ink_ = nullptr;
   bool measureOnly_ = false;
+  bool keepsShapes_ = false;
 };
 
 }  // namespace virelo

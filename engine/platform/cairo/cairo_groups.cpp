@@ -60,6 +60,7 @@ KeptPicture Draw(int width, int height, const std::function<void(Canvas&)>& draw
   cairo_surface_set_device_offset(image, -left, -top);
   {
     CairoCanvas canvas(image, width, height);
+    canvas.KeepShapes();
     draw(canvas);
   }
   cairo_surface_set_device_offset(image, 0, 0);

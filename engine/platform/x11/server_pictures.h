@@ -23,6 +23,7 @@ struct ServerPicture {
   // has it only in the window's drawn memory, while that still holds it.
   std::vector<uint32_t> drawn;
   xcb_pixmap_t pixmap = XCB_PIXMAP_NONE;
+  uint8_t depth = 0;  // of the pixmap: the window's when it was filled
   bool forCompositing = false;  // the pixmap holds drawn as it is, not the opaque cut of it
   std::vector<xcb_rectangle_t> shape;  // of the opaque cut
   uint64_t serial = 0;
@@ -42,6 +43,7 @@ struct ServerPictures {
   xcb_pixmap_t sparePixmap = XCB_PIXMAP_NONE;
   int spareWidth = 0;
   int spareHeight = 0;
+  uint8_t spareDepth = 0;
 };
 
 // The window's drawn picture becomes a server picture, kept under key when key is not empty; with
@@ -53,8 +55,8 @@ bool KeepsServerPicture(const ServerPictures& pictures, std::string_view key, in
 bool PresentKeptServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb_window_t window, bool mapped,
                               std::string_view key, int width, int height);
 // Copies the shown picture onto the mapped window again: after a map, a move or an exposure. A
-// compositing manager that came or went gets the picture in the form it needs first (the kept
-// ones follow when they are shown).
+// compositing manager that came or went, or a window made again in another depth, gets the picture
+// in the form it needs first (the kept ones follow when they are shown).
 void CopyShownServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb_window_t window);
 void ReleaseServerPictures(ServerPictures& pictures);
 

@@ -27,14 +27,19 @@ void KeepSpare(ServerPictures& pictures, ServerPicture& picture) {
   pictures.sparePixmap = picture.pixmap;
   pictures.spareWidth = picture.width;
   pictures.spareHeight = picture.height;
+  pictures.spareDepth = picture.depth;
   picture.pixmap = XCB_PIXMAP_NONE;
 }
 
-void TakeSpare(ServerPictures& pictures, ServerPicture& picture) {
-  if (pictures.sparePixmap == XCB_PIXMAP_NONE || pictures.spareWidth != picture.width ||
-      pictures.spareHeight != picture.height) {
+void TakeSpare(ServerPictures& pictures, ServerPicture& picture, uint8_t depth) {
+  if (pictures.sparePixmap == XCB_PIXMAP_NONE) return;
+  // One of the window's former depth is of no use to it any more.
+  if (pictures.spareDepth != depth) {
+    xcb_free_pixmap(X().connection.get(), pictures.sparePixmap);
+    pictures.sparePixmap = XCB_PIXMAP_NONE;
     return;
   }
+  if (pictures.spareWidth != picture.width || pictures.spareHeight != picture.height) return;
   picture.pixmap = pictures.sparePixmap;
   pictures.sparePixmap = XCB_PIXMAP_NONE;
 }
@@ -45,13 +50,16 @@ void TakeSpare(ServerPictures& pictures, ServerPicture& picture) {
 void FillPixmap(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& picture, xcb_window_t window,
                 bool fresh) {
   xcb_connection_t* c = X().connection.get();
-  const bool compositing = X().compositing;
-  if (picture.pixmap == XCB_PIXMAP_NONE) TakeSpare(pictures, picture);
+  const bool compositing = Blended(buffer);
+  // The window copies only from a pixmap of its own depth.
+  if (picture.depth != buffer.depth) FreePixmap(picture);
+  if (picture.pixmap == XCB_PIXMAP_NONE) TakeSpare(pictures, picture, buffer.depth);
   if (picture.pixmap == XCB_PIXMAP_NONE) {
     picture.pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, 32, picture.pixmap, window, static_cast<uint16_t>(picture.width),
+    xcb_create_pixmap(c, buffer.depth, picture.pixmap, window, static_cast<uint16_t>(picture.width),
                       static_cast<uint16_t>(picture.height));
   }
+  picture.depth = buffer.depth;
   picture.forCompositing = compositing;
   if (fresh) {
     if (compositing) {
@@ -64,7 +72,8 @@ void FillPixmap(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& pi
     PushPicture(buffer, buffer.opaque, picture.width, picture.height, picture.pixmap);
     return;
   }
-  // After a compositing manager came or went: rare, so it goes the plain way.
+  // After a compositing manager came or went, or the window was made again in another depth: rare,
+  // so it goes the plain way.
   const uint32_t* drawn = picture.drawn.empty() ? buffer.drawn.pixels : picture.drawn.data();
   PictureMemory memory;
   if (compositing) {
@@ -77,6 +86,11 @@ void FillPixmap(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& pi
   PushPicture(buffer, memory, picture.width, picture.height, picture.pixmap);
 }
 
+// Whether the picture's pixmap can be copied onto the window as the desktop shows it now.
+bool Fits(const PixelBuffer& buffer, const ServerPicture& picture) {
+  return picture.depth == buffer.depth && picture.forCompositing == Blended(buffer);
+}
+
 bool SameRectangles(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const xcb_rectangle_t& r, const xcb_rectangle_t& s) {
     return r.x == s.x && r.y == s.y && r.width == s.width && r.height == s.height;
@@ -84,8 +98,8 @@ bool SameRectangles(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb
 }
 
 // The window takes the picture's shape, given again only when it is another picture's.
-void Shape(ServerPictures& pictures, const ServerPicture& picture, xcb_window_t window) {
-  if (X().compositing) {
+void Shape(const PixelBuffer& buffer, ServerPictures& pictures, const ServerPicture& picture, xcb_window_t window) {
+  if (Blended(buffer)) {
     if (pictures.shapeSerial != 0) {
       xcb_shape_mask(X().connection.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
       pictures.shapeSerial = 0;
@@ -109,7 +123,7 @@ void Copy(PixelBuffer& buffer, const ServerPicture& picture, xcb_window_t window
 }
 
 void Show(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& picture, xcb_window_t window, bool mapped) {
-  Shape(pictures, picture, window);
+  Shape(buffer, pictures, picture, window);
   pictures.shownSerial = picture.serial;
   if (mapped) Copy(buffer, picture, window);
   xcb_flush(X().connection.get());
@@ -180,7 +194,7 @@ bool PresentKeptServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb
   // The most recently shown goes last.
   std::rotate(kept, kept + 1, list.end());
   ServerPicture& picture = list.back();
-  if (picture.forCompositing != X().compositing) FillPixmap(buffer, pictures, picture, window, false);
+  if (!Fits(buffer, picture)) FillPixmap(buffer, pictures, picture, window, false);
   Show(buffer, pictures, picture, window, mapped);
   Trim(pictures);
   return true;
@@ -189,7 +203,7 @@ bool PresentKeptServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb
 void CopyShownServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb_window_t window) {
   for (ServerPicture& picture : pictures.pictures) {
     if (picture.serial != pictures.shownSerial || picture.pixmap == XCB_PIXMAP_NONE) continue;
-    if (picture.forCompositing != X().compositing) {
+    if (!Fits(buffer, picture)) {
       // A picture whose pixels are gone shows as it is until the next one.
       if (picture.drawn.empty() && pictures.drawnSerial != picture.serial) break;
       FillPixmap(buffer, pictures, picture, window, false);

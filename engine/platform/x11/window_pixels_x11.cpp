@@ -76,8 +76,8 @@ void PushPicture(PixelBuffer& buffer, const PictureMemory& memory, int pictureWi
   const auto width = static_cast<uint16_t>(pictureWidth);
   const auto height = static_cast<uint16_t>(pictureHeight);
   if (memory.segment != 0) {
-    buffer.lastPushSequence = xcb_shm_put_image(c, window, buffer.gc, width, height, 0, 0, width, height, 0, 0, 32,
-                                                XCB_IMAGE_FORMAT_Z_PIXMAP, 1, memory.segment, 0)
+    buffer.lastPushSequence = xcb_shm_put_image(c, window, buffer.gc, width, height, 0, 0, width, height, 0, 0,
+                                                buffer.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, memory.segment, 0)
                                   .sequence;
     buffer.readPending = true;
   } else {
@@ -89,7 +89,7 @@ void PushPicture(PixelBuffer& buffer, const PictureMemory& memory, int pictureWi
       const int rows = std::min(bandRows, height - top);
       const xcb_void_cookie_t band =
           xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, buffer.gc, width, static_cast<uint16_t>(rows), 0,
-                        static_cast<int16_t>(top), 0, 32, static_cast<uint32_t>(rows * rowBytes),
+                        static_cast<int16_t>(top), 0, buffer.depth, static_cast<uint32_t>(rows * rowBytes),
                         reinterpret_cast<const uint8_t*>(memory.pixels + static_cast<size_t>(top) * width));
       if (top == 0) buffer.lastPushSequence = band.sequence;
     }
@@ -144,7 +144,7 @@ void ShowOpaque(PixelBuffer& buffer, xcb_window_t window) {
 
 // Puts the picture on the window as the desktop shows it now.
 void Show(PixelBuffer& buffer, xcb_window_t window) {
-  if (X().compositing) {
+  if (Blended(buffer)) {
     if (buffer.shaped) {
       xcb_shape_mask(X().connection.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
       buffer.shaped = false;
@@ -192,7 +192,9 @@ void OnCompositorChanged(const xcb_generic_event_t* event) {
       notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && notify->owner != XCB_WINDOW_NONE;
   if (compositing == X().compositing) return;
   X().compositing = compositing;
-  for (const EngineWindow window : {EngineWindow::Wheel, EngineWindow::Overlay}) PushPresentedPixels(window);
+  for (const EngineWindow window : {EngineWindow::Wheel, EngineWindow::Overlay}) {
+    if (!MatchOverlayToDesktop(window)) PushPresentedPixels(window);
+  }
 }
 
 void PushPresentedPixels(EngineWindow window) {
@@ -231,10 +233,6 @@ WindowPixels AcquireWindowPixels(EngineWindow window, int width, int height) {
     AllocatePicture(buffer.drawn, width, height);
     buffer.width = width;
     buffer.height = height;
-  }
-  if (buffer.gc == 0) {
-    buffer.gc = xcb_generate_id(c);
-    xcb_create_gc(c, buffer.gc, id, 0, nullptr);
   }
   // The wheel's states differ by their alpha alone; the grid and the labels are outlines and
   // numbers, brightest at their straight colour.

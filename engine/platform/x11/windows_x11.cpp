@@ -1,6 +1,8 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -12,14 +14,43 @@ namespace virelo {
 
 namespace {
 
-xcb_visualtype_t* ArgbVisual(xcb_screen_t* screen) {
+xcb_visualid_t ArgbVisual(xcb_screen_t* screen) {
   for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0; xcb_depth_next(&depths)) {
     if (depths.data->depth != 32) continue;
     for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0; xcb_visualtype_next(&visuals)) {
-      if (visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) return visuals.data;
+      if (visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) return visuals.data->visual_id;
     }
   }
-  return nullptr;
+  return 0;
+}
+
+// The root's visual when it takes the pictures' pixels as they are: 24-bit true colour, stored in
+// 32 bits with red in the third byte.
+xcb_visualid_t OpaqueVisual(const xcb_setup_t* setup, xcb_screen_t* screen) {
+  if (screen->root_depth != 24) return 0;
+  bool wholeWords = false;
+  for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0; xcb_format_next(&formats)) {
+    if (formats.data->depth == 24) wholeWords = formats.data->bits_per_pixel == 32;
+  }
+  if (!wholeWords) return 0;
+  for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0; xcb_depth_next(&depths)) {
+    if (depths.data->depth != 24) continue;
+    for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0; xcb_visualtype_next(&visuals)) {
+      const xcb_visualtype_t& visual = *visuals.data;
+      if (visual.visual_id == screen->root_visual && visual._class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+          visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 && visual.blue_mask == 0xFF) {
+        return visual.visual_id;
+      }
+    }
+  }
+  return 0;
+}
+
+// The depth an overlay takes on the desktop as it is now; 0 when the server has no visual for one.
+uint8_t WantedDepth() {
+  const XContext& x = X();
+  if (x.argbVisual != 0 && (x.compositing || x.opaqueVisual == 0)) return 32;
+  return x.opaqueVisual != 0 ? 24 : 0;
 }
 
 void SetText(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::string_view text) {
@@ -45,20 +76,57 @@ void RefuseFocus(xcb_window_t window) {
                       9, hints);
 }
 
-xcb_window_t CreateOverlay(xcb_visualtype_t* visual, xcb_colormap_t colormap, uint16_t width, uint16_t height,
-                           uint32_t eventMask) {
-  xcb_connection_t* c = X().connection.get();
-  const xcb_window_t window = xcb_generate_id(c);
+constexpr struct {
+  EngineWindow window;
+  const char* className;
+  uint32_t events;
+  bool clickThrough;
+} kOverlays[] = {
+    // The pointer's motion over the wheel, for a wheel that follows the pointer.
+    {EngineWindow::Wheel, "RadialOverlayWheel",
+     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_POINTER_MOTION |
+         XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW,
+     false},
+    {EngineWindow::Overlay, "RadialOverlayGrid", XCB_EVENT_MASK_EXPOSURE, true},
+};
+
+const auto& OverlayOf(EngineWindow window) {
+  return *std::find_if(std::begin(kOverlays), std::end(kOverlays), [&](const auto& o) { return o.window == window; });
+}
+
+// Creates the overlay's window (hidden, where the state says, of that depth) and its gc.
+void CreateOverlay(EngineWindow window, uint8_t depth) {
+  XContext& x = X();
+  xcb_connection_t* c = x.connection.get();
+  EngineWindowState& state = WindowState(window);
+  const auto& kind = OverlayOf(window);
+  const xcb_window_t id = xcb_generate_id(c);
+  const bool argb = depth == 32;
   // No background: the server paints nothing of its own when the window is mapped or reshaped,
   // so neither an empty frame nor a repaint of the whole shape comes before the picture.
-  const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, 1, eventMask, colormap};
-  xcb_create_window(c, 32, window, X().root, 0, 0, width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    visual->visual_id,
+  const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, 1, kind.events, argb ? x.colormap : x.screen->default_colormap};
+  xcb_create_window(c, depth, id, x.root, static_cast<int16_t>(state.x), static_cast<int16_t>(state.y),
+                    static_cast<uint16_t>(state.width), static_cast<uint16_t>(state.height), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, argb ? x.argbVisual : x.opaqueVisual,
                     XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
                         XCB_CW_COLORMAP,
                     values);
-  RefuseFocus(window);
-  return window;
+  RefuseFocus(id);
+  Label(id, kind.className, "");
+  // An empty input shape lets every click through to the windows below.
+  if (kind.clickThrough) {
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0, nullptr);
+  }
+  state.id = id;
+  PixelBuffer& pixels = state.pixels;
+  pixels.depth = depth;
+  pixels.gc = xcb_generate_id(c);
+  // A copy from a kept picture needs no word back of what it could not copy.
+  const uint32_t noExposures = 0;
+  xcb_create_gc(c, pixels.gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  // A new window has no shape of its own yet.
+  pixels.shaped = false;
+  state.pictures.shapeSerial = 0;
 }
 
 }  // namespace
@@ -74,25 +142,18 @@ void CreateEngineWindows() {
   Label(main, "RadialOverlayMain", "Virelo");
   WindowState(EngineWindow::Main).id = main;
 
-  xcb_visualtype_t* visual = ArgbVisual(x.screen);
-  if (visual == nullptr) return;
-  x.colormap = xcb_generate_id(c);
-  xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, x.colormap, x.root, visual->visual_id);
-
-  // The pointer's motion over the wheel, for a wheel that follows the pointer.
-  const xcb_window_t wheel = CreateOverlay(visual, x.colormap, kWheelWidth, kWheelHeight,
-                                           XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_EXPOSURE |
-                                               XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
-                                               XCB_EVENT_MASK_LEAVE_WINDOW);
-  Label(wheel, "RadialOverlayWheel", "");
-  WindowState(EngineWindow::Wheel).id = wheel;
-
-  const xcb_window_t overlay = CreateOverlay(visual, x.colormap, 100, 100, XCB_EVENT_MASK_EXPOSURE);
-  Label(overlay, "RadialOverlayGrid", "");
-  // An empty input shape lets every click through to the windows below.
-  xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, overlay, 0, 0, 0,
-                       nullptr);
-  WindowState(EngineWindow::Overlay).id = overlay;
+  x.argbVisual = ArgbVisual(x.screen);
+  x.opaqueVisual = OpaqueVisual(xcb_get_setup(c), x.screen);
+  if (x.argbVisual != 0) {
+    x.colormap = xcb_generate_id(c);
+    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, x.colormap, x.root, x.argbVisual);
+  }
+  const uint8_t depth = WantedDepth();
+  if (depth == 0) return;
+  WindowState(EngineWindow::Wheel).width = kWheelWidth;
+  WindowState(EngineWindow::Wheel).height = kWheelHeight;
+  WindowState(EngineWindow::Overlay).width = WindowState(EngineWindow::Overlay).height = 100;
+  for (const auto& overlay : kOverlays) CreateOverlay(overlay.window, depth);
   WindowState(EngineWindow::Overlay).pictures.used = true;
   xcb_flush(c);
 }
@@ -109,8 +170,13 @@ void OnEngineWindowPress(const xcb_generic_event_t* event) {
 void OnEngineWindowLeftPress(void (*handler)(EngineWindow window)) { X().leftPressHandler = handler; }
 
 void MoveEngineWindow(EngineWindow window, int x, int y, int width, int height) {
-  const xcb_window_t id = WindowState(window).id;
+  EngineWindowState& state = WindowState(window);
+  const xcb_window_t id = state.id;
   if (id == XCB_WINDOW_NONE) return;
+  state.x = x;
+  state.y = y;
+  state.width = width;
+  state.height = height;
   const uint32_t values[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(width),
                              static_cast<uint32_t>(height)};
   xcb_configure_window(X().connection.get(), id,
@@ -125,14 +191,52 @@ void ShowEngineWindow(EngineWindow window) {
   if (state.id == XCB_WINDOW_NONE || window == EngineWindow::Main) return;
   xcb_connection_t* c = X().connection.get();
   const uint32_t above = XCB_STACK_MODE_ABOVE;
+  if (state.mapped) {
+    xcb_map_window(c, state.id);
+    xcb_configure_window(c, state.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(c);
+    return;
+  }
+  // The map exposes the whole shape, an event for each of its rectangles, thousands for a grid;
+  // the push that follows covers them all, so the window hears of exposures only after it.
+  const uint32_t events = OverlayOf(window).events;
+  const uint32_t unexposed = events & ~static_cast<uint32_t>(XCB_EVENT_MASK_EXPOSURE);
+  xcb_change_window_attributes(c, state.id, XCB_CW_EVENT_MASK, &unexposed);
   xcb_map_window(c, state.id);
   xcb_configure_window(c, state.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
   // A picture given while the window was hidden goes up with the map, in one push.
-  if (!state.mapped) {
-    state.mapped = true;
-    PushPresentedPixels(window);
-  }
+  state.mapped = true;
+  PushPresentedPixels(window);
+  xcb_change_window_attributes(c, state.id, XCB_CW_EVENT_MASK, &events);
   xcb_flush(c);
+}
+
+bool MatchOverlayToDesktop(EngineWindow window) {
+  EngineWindowState& state = WindowState(window);
+  const uint8_t depth = WantedDepth();
+  if (state.id == XCB_WINDOW_NONE || window == EngineWindow::Main || depth == state.pixels.depth) return false;
+  xcb_connection_t* c = X().connection.get();
+  const xcb_window_t old = state.id;
+  const bool shown = state.mapped;
+  bool focused = false;
+  if (shown) {
+    const auto focus = HoldReply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    focused = focus && focus->focus == old;
+  }
+  // Nobody sees the new window without its picture, nor both windows at once.
+  BeginWindowChanges();
+  xcb_free_gc(c, state.pixels.gc);
+  CreateOverlay(window, depth);
+  if (shown) {
+    state.mapped = false;
+    ShowEngineWindow(window);
+    if (focused) xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, state.id, XCB_CURRENT_TIME);
+  }
+  xcb_destroy_window(c, old);
+  EndWindowChanges();
+  // A client that looks for the window after this finds the new one, not a window going away.
+  WaitForServer(c);
+  return true;
 }
 
 // The server takes no other client's requests in between; the engine waits on nothing meanwhile but

@@ -210,6 +210,7 @@ void CloseEngineDisplay() {
   }
   if (x.colormap != 0) xcb_free_colormap(c, x.colormap);
   x.colormap = 0;
+  x.argbVisual = x.opaqueVisual = 0;
   // The windows are gone from the desktop once this returns.
   WaitForServer(c);
   DestroySource(x.source);

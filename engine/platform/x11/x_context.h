@@ -62,6 +62,10 @@ struct PixelBuffer {
   bool opaqueMade = false;  // opaque and shape are made from what drawn holds now
   std::vector<xcb_rectangle_t> shape;
   bool shaped = false;  // the server has shape as the window's bounding shape
+  // The window's depth: 32 for an ARGB window, which a compositing manager blends, 24 for an
+  // opaque one, which the server shows as it is. The gc and the pixmaps of kept pictures have it
+  // too.
+  uint8_t depth = 0;
   xcb_gcontext_t gc = 0;
   // The server reads shared memory when it gets to the request, not when it is sent; it says so
   // with a completion event.
@@ -75,6 +79,11 @@ struct PixelBuffer {
 struct EngineWindowState {
   xcb_window_t id = XCB_WINDOW_NONE;
   bool mapped = false;
+  // Where the window was last put, for a window made again in another depth.
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
   PixelBuffer pixels;
   ServerPictures pictures;
 };
@@ -153,7 +162,11 @@ struct XContext {
   XEventHandler handlers[128] = {};
 
   EngineWindowState windows[3];
+  // The visuals an overlay can have: the ARGB one (with its colormap) and the root's own when it
+  // has 32-bit pixels; 0 for one the server lacks.
+  xcb_visualid_t argbVisual = 0;
   xcb_colormap_t colormap = 0;
+  xcb_visualid_t opaqueVisual = 0;
   void (*leftPressHandler)(EngineWindow window) = nullptr;
   // Told of every motion of the pointer while set (WatchPointerMotion): raw motion on the
   // pointer-holding connection, and motion over the wheel window, which a warp of the pointer
@@ -177,6 +190,16 @@ struct XContext {
 XContext& X();
 
 inline EngineWindowState& WindowState(EngineWindow window) { return X().windows[static_cast<int>(window)]; }
+
+// Whether a compositing manager blends the window's pixels: those of an ARGB window only. An
+// opaque window, or any window without one, shows an opaque picture cut by its shape.
+inline bool Blended(const PixelBuffer& buffer) { return buffer.depth == 32 && X().compositing; }
+
+// Makes an overlay window again when the desktop calls for the other depth (an ARGB window only
+// while a compositing manager runs: the server redirects one into a pixmap of its own otherwise,
+// which costs a full-size fill at every map); a shown one is shown again at once, as it was.
+// False when the window has the right depth already.
+bool MatchOverlayToDesktop(EngineWindow window);
 
 // Dispatches a connection's events on the event loop of the engine's thread; the source is
 // destroyed before the connection is closed.

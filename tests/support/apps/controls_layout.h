@@ -51,4 +51,10 @@ inline constexpr ControlPlace kViews[] = {{"list", 10, 10, 420, 600}, {"tree", 4
 inline constexpr ControlPlace kScrolledArea{"scrolled", 10, 10, 1380, 800};
 inline constexpr int kScrolledFirstRow = 150;
 
+// "menu" layout: a text area under a menu bar; SIGUSR1 opens a menu of kMenuItems with its
+// top-left corner at kMenuX, kMenuY, over the middle of the area, and "menu" is printed once it shows.
+inline constexpr ControlPlace kTextArea{"text", 10, 40, 600, 400};
+inline constexpr int kMenuX = 290, kMenuY = 230;
+inline constexpr const char* kMenuItems[] = {"Pierwsza", "Druga", "Trzecia", "Czwarta", "Piąta", "Szósta"};
+
 }  // namespace virelo::test::apps

@@ -1,7 +1,10 @@
 // A GTK 3 window with known controls for the element-label tests; the same usage, layouts and
-// reports as the Qt window, of the item views only "tree N" (a tree view of N rows).
+// reports as the Qt window, of the item views only "tree N" (a tree view of N rows), and "menu". "files
+// FOLDER" is GTK's file chooser on FOLDER, titled TITLE, in place of the window.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +118,39 @@ void AddScrolledGrid(GtkWidget* fixed, int count) {
                    G_CALLBACK(ScrollToFirstRow), nullptr);
 }
 
+void MenuShown(GtkWidget*, gpointer) {
+  std::puts("menu");
+  std::fflush(stdout);
+}
+
+gboolean OpenMenu(gpointer data) {
+  using namespace virelo::test::apps;
+  GtkMenuItem* file = GTK_MENU_ITEM(data);
+  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(file));
+  const GdkRectangle at{kMenuX, kMenuY, 1, 1};
+  gtk_menu_popup_at_rect(GTK_MENU(gtk_menu_item_get_submenu(file)), gtk_widget_get_window(window), &at,
+                         GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  return G_SOURCE_CONTINUE;
+}
+
+void AddTextUnderMenu(GtkWidget* fixed) {
+  using namespace virelo::test::apps;
+  GtkWidget* bar = gtk_menu_bar_new();
+  gtk_widget_set_size_request(bar, kWindowWidth, kTextArea.y - 10);
+  GtkWidget* file = gtk_menu_item_new_with_label("Plik");
+  GtkWidget* menu = gtk_menu_new();
+  for (const char* item : kMenuItems) gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_menu_item_new_with_label(item));
+  gtk_widget_show_all(menu);
+  gtk_menu_item_set_submenu(GTK_MENU_ITEM(file), menu);
+  gtk_menu_shell_append(GTK_MENU_SHELL(bar), file);
+  gtk_fixed_put(GTK_FIXED(fixed), bar, 0, 0);
+  GtkWidget* text = gtk_text_view_new();
+  gtk_widget_set_size_request(text, kTextArea.width, kTextArea.height);
+  gtk_fixed_put(GTK_FIXED(fixed), text, kTextArea.x, kTextArea.y);
+  g_signal_connect(menu, "map", G_CALLBACK(MenuShown), nullptr);
+  g_unix_signal_add(SIGUSR1, OpenMenu, file);
+}
+
 gboolean Mapped(GtkWidget*, GdkEvent*, gpointer) {
   std::puts("ready");
   std::fflush(stdout);
@@ -126,6 +162,16 @@ gboolean Mapped(GtkWidget*, GdkEvent*, gpointer) {
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc < 3) return 64;
+  if (argc == 4 && std::strcmp(argv[2], "files") == 0) {
+    // As a program shows it, in the theme's own sizes.
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(argv[1], nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Anuluj",
+                                                    GTK_RESPONSE_CANCEL, "_Otwórz", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), argv[3]);
+    gtk_window_move(GTK_WINDOW(dialog), virelo::test::apps::kWindowX, virelo::test::apps::kWindowY);
+    gtk_window_set_default_size(GTK_WINDOW(dialog), 800, 500);
+    g_signal_connect(dialog, "map-event", G_CALLBACK(Mapped), nullptr);
+    return gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT ? 0 : 1;
+  }
   // Controls exactly as large as asked for: no theme padding, borders or minimum sizes.
   GtkCssProvider* css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css, "* { padding: 0; margin: 0; border-width: 0; min-width: 0; min-height: 0; }",
@@ -146,6 +192,8 @@ int main(int argc, char** argv) {
     AddTree(fixed, std::atoi(argv[3]));
   } else if (argc == 4 && std::strcmp(argv[2], "scrolled") == 0) {
     AddScrolledGrid(fixed, std::atoi(argv[3]));
+  } else if (std::strcmp(argv[2], "menu") == 0) {
+    AddTextUnderMenu(fixed);
   } else {
     return 64;
   }

@@ -1,21 +1,29 @@
 // A Qt window with known controls for the element-label tests. Usage:
 //   virelo-test-qt-window TITLE known|dock|grid N [DISABLED]|list N|tree N|table N|views N|scrolled N
-// (the grid's first DISABLED buttons cannot be used; the layouts are in controls_layout.h)
+//   virelo-test-qt-window TITLE files FOLDER|menu
+// (the grid's first DISABLED buttons cannot be used; the layouts are in controls_layout.h; files
+// is Qt's own file dialog on FOLDER, titled TITLE, in place of the window)
 // Prints "ready" once shown, then "press NAME BUTTON" for every press on its controls (a double
 // click is two), one line each.
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFileDialog>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTreeView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <glib-unix.h>
 #include <xcb/xcb.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +154,29 @@ void AddScrolledGrid(QWidget* window, int count) {
   });
 }
 
+void AddTextUnderMenu(QWidget* window) {
+  using namespace virelo::test::apps;
+  auto* bar = new QMenuBar(window);
+  bar->setGeometry(0, 0, kWindowWidth, kTextArea.y - 10);
+  QMenu* menu = bar->addMenu(QStringLiteral("Plik"));
+  for (const char* item : kMenuItems) menu->addAction(QString::fromUtf8(item));
+  auto* text = new QPlainTextEdit(window);
+  text->setGeometry(kTextArea.x, kTextArea.y, kTextArea.width, kTextArea.height);
+  g_unix_signal_add(
+      SIGUSR1,
+      [](gpointer data) -> gboolean {
+        auto* menu = static_cast<QMenu*>(data);
+        QWidget* window = menu->parentWidget()->window();
+        menu->popup(window->mapToGlobal(QPoint(kMenuX, kMenuY)));
+        QTimer::singleShot(0, [] {
+          std::puts("menu");
+          std::fflush(stdout);
+        });
+        return G_SOURCE_CONTINUE;
+      },
+      menu);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,6 +184,18 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("VIRELO_TEST_FOLLOW_SWITCH")) qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
   QApplication application(argc, argv);
   if (argc < 3) return 64;
+  using namespace virelo::test::apps;
+  if (argc == 4 && std::strcmp(argv[2], "files") == 0) {
+    // Qt's own dialog, as the panel gets it on a desktop without a file dialog of its own.
+    QFileDialog dialog(nullptr, QString::fromUtf8(argv[1]), QString::fromUtf8(argv[3]));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setGeometry(kWindowX, kWindowY, 800, 500);
+    QTimer::singleShot(0, [] {
+      std::puts("ready");
+      std::fflush(stdout);
+    });
+    return dialog.exec() == QDialog::Accepted ? 0 : 1;
+  }
   QWidget window;
   window.setWindowTitle(QString::fromUtf8(argv[1]));
   if (std::strcmp(argv[2], "known") == 0) {
@@ -163,13 +206,14 @@ int main(int argc, char** argv) {
     AddGrid(&window, std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 0);
   } else if (argc == 4 && std::strcmp(argv[2], "scrolled") == 0) {
     AddScrolledGrid(&window, std::atoi(argv[3]));
+  } else if (std::strcmp(argv[2], "menu") == 0) {
+    AddTextUnderMenu(&window);
   } else if (argc == 4 && (std::strcmp(argv[2], "list") == 0 || std::strcmp(argv[2], "tree") == 0 ||
                            std::strcmp(argv[2], "table") == 0 || std::strcmp(argv[2], "views") == 0)) {
     AddViews(&window, argv[2], std::atoi(argv[3]));
   } else {
     return 64;
   }
-  using namespace virelo::test::apps;
   const bool dock = std::strcmp(argv[2], "dock") == 0;
   if (dock) {
     window.setGeometry(0, kDockY, 1920, 1080 - kDockY);
