@@ -50,6 +50,8 @@ class PanelLabelsTest : public ::testing::Test {
     std::vector<std::string> argv{program_.path() + "/virelo"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     panel_ = std::make_unique<test::ChildProcess>(argv, true);
+    // The engine answers once it has read its files, which it does aside while the window shows.
+    ASSERT_TRUE(test::WaitFor([] { return !Status().empty(); }, 15000));
   }
 
   // The panel's main window, or else its other window (a dialog, whose title Qt writes in
