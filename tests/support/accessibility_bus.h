@@ -27,7 +27,8 @@ class AccessibilityBus {
   ~AccessibilityBus();
   AccessibilityBus(const AccessibilityBus&) = delete;
   AccessibilityBus& operator=(const AccessibilityBus&) = delete;
-  // The desktop's switch as the session bus reports it now.
+  // The desktop's switch as the session bus reports it now; off while the accessibility bus is not
+  // running, which asking does not change.
   static bool SwitchedOn();
 
  private:

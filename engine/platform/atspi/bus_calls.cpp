@@ -113,6 +113,7 @@ bool BusCalls::ConnectSession() {
   const std::string session = SessionBusAddress();
   if (session.empty()) return false;
   bus_ = ConnectTo(session);
+  startsServices_ = true;
   return bus_ != nullptr;
 }
 
@@ -187,7 +188,8 @@ void BusCalls::Call(const std::string& destination, const std::string& path, con
   ++inFlight_;
   ++current_;
   g_dbus_connection_call(bus_, destination.c_str(), path.c_str(), interface, method, parameters, nullptr,
-                         G_DBUS_CALL_FLAGS_NO_AUTO_START, CallTimeoutMs(), cancellable_, Finished, call);
+                         startsServices_ ? G_DBUS_CALL_FLAGS_NONE : G_DBUS_CALL_FLAGS_NO_AUTO_START, CallTimeoutMs(),
+                         cancellable_, Finished, call);
 }
 
 void BusCalls::Finished(GObject* source, GAsyncResult* result, gpointer data) {

@@ -23,7 +23,9 @@ class BusCalls {
   // Finds the accessibility bus through the session bus and connects to it; the connection is
   // kept for later scans while it stays open.
   bool Connect();
-  // Connects to the session bus itself, where the desktop's accessibility switch lives.
+  // Connects to the session bus itself, where the desktop's accessibility switch lives. Calls
+  // there may start the switch's owner, as a screen reader's do: on a desktop that starts the
+  // accessibility bus on demand nobody else has asked for it yet.
   bool ConnectSession();
   // parameters may be null; a floating reference is taken. replyType is checked before handler
   // sees the body.
@@ -52,6 +54,7 @@ class BusCalls {
   GCancellable* cancellable_;
   GSource* alarm_ = nullptr;
   GDBusConnection* bus_ = nullptr;
+  bool startsServices_ = false;
   int inFlight_ = 0;
   // Of the calls made since the last Abandon.
   int current_ = 0;
