@@ -55,6 +55,27 @@ Setup& Shared() {
   return setup;
 }
 
+// A hand that never rests: a small motion every 2 ms, back and forth along the ring, until Stop.
+class RestlessHand {
+ public:
+  explicit RestlessHand(virelo::test::PhysicalMouse& mouse)
+      : thread_([this, &mouse] {
+          for (int step = 0; moving_; ++step) {
+            mouse.Move(step / 40 % 2 == 0 ? 3 : -3, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        }) {}
+  ~RestlessHand() { Stop(); }
+  void Stop() {
+    moving_ = false;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> moving_{true};
+  std::thread thread_;
+};
+
 void BM_TickWithoutChange(benchmark::State& state) {
   Shared();
   uint64_t now = virelo::TickCount();
@@ -106,14 +127,7 @@ BENCHMARK(BM_MotionToRedrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecon
 void BM_TickPeriodUnderContinuousMotion(benchmark::State& state) {
   Setup& setup = Shared();
   const virelo::WheelView& view = virelo::Engine().wheelView;
-  std::atomic<bool> moving{true};
-  // A hand that never rests: a small motion every 2 ms, back and forth along the ring.
-  std::thread hand([&] {
-    for (int step = 0; moving; ++step) {
-      setup.mouse.Move(step / 40 % 2 == 0 ? 3 : -3, 0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
+  RestlessHand hand(setup.mouse);
   auto waitForTick = [&] {
     const uint64_t before = view.lastMouseMoveTick;
     while (view.lastMouseMoveTick == before) g_main_context_iteration(nullptr, TRUE);
@@ -128,8 +142,7 @@ void BM_TickPeriodUnderContinuousMotion(benchmark::State& state) {
     state.SetIterationTime(period);
     previous = tick;
   }
-  moving = false;
-  hand.join();
+  hand.Stop();
   // A tick whose period brought no motion (the hand thread was not scheduled) counts double in
   // the mean; the median is the period itself.
   std::sort(periods.begin(), periods.end());
@@ -166,13 +179,7 @@ void BM_TickPeriodUnderMotionWhilePaging(benchmark::State& state) {
   OverlayActivateWheelFile(virelo::FromUtf8(file).c_str());
   if (!OverlayIsWheelVisible()) OverlayToggleWheel();
   const virelo::WheelView& view = virelo::Engine().wheelView;
-  std::atomic<bool> moving{true};
-  std::thread hand([&] {
-    for (int step = 0; moving; ++step) {
-      setup.mouse.Move(step / 40 % 2 == 0 ? 3 : -3, 0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
+  RestlessHand hand(setup.mouse);
   // The loop is asked without waiting, so the iteration that ran the tick took what the tick's
   // work took (a page turn is part of the tick after it).
   double work = 0;
@@ -205,8 +212,7 @@ void BM_TickPeriodUnderMotionWhilePaging(benchmark::State& state) {
     state.SetIterationTime(period);
     previous = tick;
   }
-  moving = false;
-  hand.join();
+  hand.Stop();
   std::sort(periods.begin(), periods.end());
   std::sort(works.begin(), works.end());
   state.counters["median_ms"] = periods[periods.size() / 2] * 1000;
