@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <vector>
+
+#include "engine/platform/cairo/kept_surfaces.h"
 
 namespace virelo {
 
@@ -23,20 +24,12 @@ struct Shape {
 // Far more than the shapes of several wheels; a full store starts over.
 constexpr size_t kMaxKeptBytes = 16u << 20;
 
-struct Store {
-  std::map<Shape, Coverage> shapes;
-  size_t bytes = 0;
+cairo_surface_t* SurfaceOf(const Coverage& coverage) { return coverage.surface; }
 
-  void Clear() {
-    for (auto& [shape, coverage] : shapes) cairo_surface_destroy(coverage.surface);
-    shapes.clear();
-    bytes = 0;
-  }
-  ~Store() { Clear(); }
-};
+using Store = KeptSurfaces<Shape, Coverage, SurfaceOf>;
 
 Store& KeptShapes() {
-  static Store store;
+  static Store store(kMaxKeptBytes);
   return store;
 }
 
@@ -102,15 +95,13 @@ Coverage Rasterise(cairo_t* cr, double penWidth) {
 const Coverage& CoverageOfPath(cairo_t* cr, double penWidth) {
   Store& store = KeptShapes();
   Shape shape = ShapeOf(cr, penWidth);
-  if (auto found = store.shapes.find(shape); found != store.shapes.end()) return found->second;
+  if (const Coverage* found = store.Find(shape)) return *found;
   const Coverage coverage = Rasterise(cr, penWidth);
   const size_t bytes = coverage.surface == nullptr
                            ? 0
                            : static_cast<size_t>(cairo_image_surface_get_stride(coverage.surface)) *
                                  static_cast<size_t>(cairo_image_surface_get_height(coverage.surface));
-  if (store.bytes + bytes > kMaxKeptBytes) store.Clear();
-  store.bytes += bytes;
-  return store.shapes.emplace(std::move(shape), coverage).first->second;
+  return store.Keep(std::move(shape), coverage, bytes);
 }
 
 }  // namespace virelo

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 
 #include "engine/platform/cairo/cairo_canvas.h"
+#include "engine/platform/cairo/kept_surfaces.h"
 
 namespace virelo {
 
@@ -22,20 +22,12 @@ struct KeptPicture {
 // Several wheels' worth of pictures; a full store starts over.
 constexpr size_t kMaxKeptBytes = 32u << 20;
 
-struct Store {
-  std::map<std::string, KeptPicture, std::less<>> pictures;
-  size_t bytes = 0;
+cairo_surface_t* SurfaceOf(const KeptPicture& kept) { return kept.picture.surface; }
 
-  void Clear() {
-    for (auto& [key, kept] : pictures) cairo_surface_destroy(kept.picture.surface);
-    pictures.clear();
-    bytes = 0;
-  }
-  ~Store() { Clear(); }
-};
+using Store = KeptSurfaces<std::string, KeptPicture, SurfaceOf>;
 
 Store& Kept() {
-  static Store store;
+  static Store store(kMaxKeptBytes);
   return store;
 }
 
@@ -77,11 +69,9 @@ const GroupPicture& PictureOfGroup(std::string_view key, int width, int height,
   storeKey += '\0';
   storeKey += std::to_string(width) + "x" + std::to_string(height);
   Store& store = Kept();
-  if (auto found = store.pictures.find(storeKey); found != store.pictures.end()) return found->second.picture;
-  KeptPicture kept = Draw(width, height, draw);
-  if (store.bytes + kept.bytes > kMaxKeptBytes) store.Clear();
-  store.bytes += kept.bytes;
-  return store.pictures.emplace(std::move(storeKey), kept).first->second.picture;
+  if (const KeptPicture* found = store.Find(storeKey)) return found->picture;
+  const KeptPicture kept = Draw(width, height, draw);
+  return store.Keep(std::move(storeKey), kept, kept.bytes).picture;
 }
 
 }  // namespace virelo

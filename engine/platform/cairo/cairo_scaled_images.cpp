@@ -1,8 +1,9 @@
 #include "engine/platform/cairo/cairo_scaled_images.h"
 
 #include <cmath>
-#include <map>
 #include <vector>
+
+#include "engine/platform/cairo/kept_surfaces.h"
 
 namespace virelo {
 
@@ -27,17 +28,9 @@ struct Kept {
 // Far more than the icons of several wheels; a full store starts over.
 constexpr size_t kMaxKeptBytes = 16u << 20;
 
-struct Store {
-  std::map<Placement, Kept> scaled;
-  size_t bytes = 0;
+cairo_surface_t* SurfaceOf(const Kept& kept) { return kept.scaled.surface; }
 
-  void Clear() {
-    for (auto& [placement, kept] : scaled) cairo_surface_destroy(kept.scaled.surface);
-    scaled.clear();
-    bytes = 0;
-  }
-  ~Store() { Clear(); }
-};
+using Store = KeptSurfaces<Placement, Kept, SurfaceOf>;
 
 size_t Bytes(const Kept& kept) {
   return kept.pixels.size() * sizeof(uint32_t) +
@@ -46,7 +39,7 @@ size_t Bytes(const Kept& kept) {
 }
 
 Store& KeptImages() {
-  static Store store;
+  static Store store(kMaxKeptBytes);
   return store;
 }
 
@@ -89,18 +82,13 @@ void PaintImageInBox(cairo_t* cr, const Image& image, const RectF& box, float al
 const ScaledImage& ScaledImageIn(const Image& image, const RectF& box, float alpha) {
   Store& store = KeptImages();
   const Placement placement{image.pixels.data(), box.x, box.y, box.width, box.height, alpha};
-  if (auto found = store.scaled.find(placement); found != store.scaled.end()) {
-    const Kept& kept = found->second;
-    if (kept.width == image.width && kept.height == image.height && kept.pixels == image.pixels) return kept.scaled;
-    store.bytes -= Bytes(kept);
-    cairo_surface_destroy(kept.scaled.surface);
-    store.scaled.erase(found);
+  if (const Kept* kept = store.Find(placement);
+      kept != nullptr && kept->width == image.width && kept->height == image.height && kept->pixels == image.pixels) {
+    return kept->scaled;
   }
   Kept kept{Scale(image, box, alpha), image.width, image.height, image.pixels};
   const size_t bytes = Bytes(kept);
-  if (store.bytes + bytes > kMaxKeptBytes) store.Clear();
-  store.bytes += bytes;
-  return store.scaled.emplace(placement, std::move(kept)).first->second.scaled;
+  return store.Keep(placement, std::move(kept), bytes).scaled;
 }
 
 }  // namespace virelo
