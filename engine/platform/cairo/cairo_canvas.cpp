@@ -115,8 +115,10 @@ void CairoCanvas::DrawImage(const Image& image, const RectF& box, float alpha) {
 }
 
 void CairoCanvas::DrawText(std::u16string_view text, const Font& font, const RectF& box, Argb color) {
-  // Text stays inside its box.
-  AddBox(box);
+  if (ink_ != nullptr) {
+    const RectF ink = BoxedTextInk(text, font, box);
+    ink_->Add(ink.x, ink.y, ink.x + ink.width, ink.y + ink.height);
+  }
   if (measureOnly_) return;
   SetColor(color);
   ShowBoxedText(cr_, text, font, box);
@@ -146,8 +148,18 @@ void CairoCanvas::AddBox(const RectF& box) {
   if (ink_ != nullptr) ink_->Add(box.x, box.y, box.x + box.width, box.y + box.height);
 }
 
+// A group's shapes are kept, so measuring one by its coverage costs its drawing nothing more and
+// gives a picture no larger than what it draws.
+void CairoCanvas::AddCoverage(const Coverage& coverage) {
+  if (coverage.surface == nullptr) return;
+  ink_->Add(coverage.x, coverage.y, coverage.x + cairo_image_surface_get_width(coverage.surface),
+            coverage.y + cairo_image_surface_get_height(coverage.surface));
+}
+
 void CairoCanvas::Fill(Argb color) {
-  if (ink_ != nullptr) {
+  if (ink_ != nullptr && measureOnly_) {
+    AddCoverage(CoverageOfPath(cr_, 0));
+  } else if (ink_ != nullptr) {
     double x1, y1, x2, y2;
     cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
     ink_->Add(x1, y1, x2, y2);
@@ -164,7 +176,9 @@ void CairoCanvas::Fill(Argb color) {
 }
 
 void CairoCanvas::Stroke(Argb color, float penWidth) {
-  if (ink_ != nullptr) {
+  if (ink_ != nullptr && measureOnly_) {
+    if (penWidth > 0) AddCoverage(CoverageOfPath(cr_, penWidth));
+  } else if (ink_ != nullptr) {
     // A mitred corner reaches out at most the miter limit times half the pen.
     const double reach = penWidth / 2.0 * std::max(1.0, cairo_get_miter_limit(cr_));
     double x1, y1, x2, y2;

@@ -52,6 +52,7 @@ class CairoCanvas final : public Canvas {
   void Fill(Argb color);
   void Stroke(Argb color, float penWidth);
   void Paint(const Coverage& coverage, Argb color);
+  void AddCoverage(const Coverage& coverage);
   bool EllipsePath(const RectF& box, float startAngle, float sweepAngle, bool pie);
   bool PolygonPath(std::span<const PointF> points);
 

@@ -2,6 +2,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,7 +31,8 @@ struct LayoutUnref {
 
 struct LaidOutText {
   std::unique_ptr<PangoLayout, LayoutUnref> layout;
-  PangoRectangle ink;  // whole pixels around every drawn pixel, from the layout's origin
+  PangoRectangle ink;  // whole pixels around every drawn pixel, from the box's left and the origin's top
+  double left = 0;     // of the origin, from the box's left
   double top = 0;      // of the lines, from the origin
   double height = 0;
 };
@@ -57,9 +60,8 @@ PangoContext* TextContext() {
   return context;
 }
 
-LaidOutText LayOut(const LayoutKey& key) {
+PangoLayout* NewLayout(const LayoutKey& key, const std::string& utf8) {
   PangoLayout* layout = pango_layout_new(TextContext());
-  const std::string utf8 = ToUtf8(key.text);
   pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
   PangoFontDescription* description = pango_font_description_new();
   pango_font_description_set_family(description, key.family.c_str());
@@ -67,13 +69,35 @@ LaidOutText LayOut(const LayoutKey& key) {
   pango_font_description_set_weight(description, key.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_layout_set_font_description(layout, description);
   pango_font_description_free(description);
-  pango_layout_set_width(layout, static_cast<int>(key.width * PANGO_SCALE));
-  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-  LaidOutText laidOut{std::unique_ptr<PangoLayout, LayoutUnref>(layout), {}};
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, &laidOut.ink, &logical);
+  return layout;
+}
+
+// A text that fits on one line is laid out without a width, which costs half as much as
+// wrapping, and placed where a centred wrapped layout puts its line: half the room left, in
+// Pango units, in whole pixels when both widths are.
+LaidOutText LayOut(const LayoutKey& key) {
+  const std::string utf8 = ToUtf8(key.text);
+  const int width = static_cast<int>(key.width * PANGO_SCALE);
+  PangoLayout* layout = NewLayout(key, utf8);
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(layout, &ink, &logical);
+  double left = 0;
+  if (pango_layout_get_line_count(layout) == 1 && logical.width <= width) {
+    int offset = (width - logical.width) / 2;
+    if (((width | logical.width) & (PANGO_SCALE - 1)) == 0) offset = PANGO_UNITS_ROUND(offset);
+    ink.x += offset;
+    left = static_cast<double>(offset) / PANGO_SCALE;
+  } else {
+    g_object_unref(layout);
+    layout = NewLayout(key, utf8);
+    pango_layout_set_width(layout, width);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+    pango_layout_get_extents(layout, &ink, &logical);
+  }
+  LaidOutText laidOut{std::unique_ptr<PangoLayout, LayoutUnref>(layout), ink};
   pango_extents_to_pixels(&laidOut.ink, nullptr);
+  laidOut.left = left;
   laidOut.top = static_cast<double>(logical.y) / PANGO_SCALE;
   laidOut.height = static_cast<double>(logical.height) / PANGO_SCALE;
   return laidOut;
@@ -94,20 +118,39 @@ bool Inside(const PangoRectangle& ink, double x, double y, const RectF& box) {
          y + ink.y + ink.height <= box.y + box.height;
 }
 
+// Where the layout's origin goes in the box, less laidOut.left.
+double OriginTop(const LaidOutText& laidOut, const RectF& box) {
+  return box.y + (box.height - laidOut.height) / 2.0 - laidOut.top;
+}
+
 }  // namespace
+
+RectF BoxedTextInk(std::u16string_view text, const Font& font, const RectF& box) {
+  if (text.empty() || box.width <= 0 || box.height <= 0) return {};
+  const LaidOutText& laidOut = LaidOut(text, font, box.width);
+  const double y = OriginTop(laidOut, box);
+  // The ink's whole pixels are counted from the origin, which may lie off the pixel grid.
+  const double left = std::max<double>(box.x, std::floor(box.x + laidOut.ink.x));
+  const double top = std::max<double>(box.y, std::floor(y + laidOut.ink.y));
+  const double right = std::min<double>(box.x + box.width, std::ceil(box.x + laidOut.ink.x + laidOut.ink.width) + 1);
+  const double bottom = std::min<double>(box.y + box.height, std::ceil(y + laidOut.ink.y + laidOut.ink.height) + 1);
+  if (right <= left || bottom <= top) return {};
+  return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left),
+          static_cast<float>(bottom - top)};
+}
 
 void ShowBoxedText(cairo_t* cr, std::u16string_view text, const Font& font, const RectF& box) {
   if (text.empty() || box.width <= 0 || box.height <= 0) return;
   const LaidOutText& laidOut = LaidOut(text, font, box.width);
   const double x = box.x;
-  const double y = box.y + (box.height - laidOut.height) / 2.0 - laidOut.top;
+  const double y = OriginTop(laidOut, box);
   cairo_save(cr);
   // Clipping to a box off the pixel grid costs a mask; text well inside needs none.
   if (!Inside(laidOut.ink, x, y, box)) {
     cairo_rectangle(cr, box.x, box.y, box.width, box.height);
     cairo_clip(cr);
   }
-  cairo_move_to(cr, x, y);
+  cairo_move_to(cr, x + laidOut.left, y);
   pango_cairo_show_layout(cr, laidOut.layout.get());
   cairo_restore(cr);
 }
