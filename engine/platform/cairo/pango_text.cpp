@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/config/text.h"
 
@@ -22,7 +23,19 @@ struct LayoutKey {
   float pixelSize;
   bool bold;
   float width;
-  auto operator<=>(const LayoutKey&) const = default;
+  bool operator==(const LayoutKey&) const = default;
+};
+
+// Names of a wheel share their beginnings, which makes ordered lookups compare long prefixes.
+struct LayoutKeyHash {
+  size_t operator()(const LayoutKey& key) const {
+    size_t hash = std::hash<std::u16string>()(key.text);
+    for (const size_t part : {std::hash<std::string>()(key.family), std::hash<float>()(key.pixelSize),
+                              std::hash<bool>()(key.bold), std::hash<float>()(key.width)}) {
+      hash ^= part + 0x9E3779B97F4A7C15u + (hash << 6) + (hash >> 2);
+    }
+    return hash;
+  }
 };
 
 struct LayoutUnref {
@@ -40,8 +53,10 @@ struct LaidOutText {
 // Far more than the texts of several wheels; a full cache starts over.
 constexpr size_t kMaxLayouts = 1024;
 
-std::map<LayoutKey, LaidOutText>& Layouts() {
-  static std::map<LayoutKey, LaidOutText> layouts;
+using LayoutMap = std::unordered_map<LayoutKey, LaidOutText, LayoutKeyHash>;
+
+LayoutMap& Layouts() {
+  static LayoutMap layouts;
   return layouts;
 }
 
@@ -105,7 +120,7 @@ LaidOutText LayOut(const LayoutKey& key) {
 
 const LaidOutText& LaidOut(std::u16string_view text, const Font& font, float width) {
   LayoutKey key{std::u16string(text), font.family, font.pixelSize, font.bold, width};
-  std::map<LayoutKey, LaidOutText>& layouts = Layouts();
+  LayoutMap& layouts = Layouts();
   auto found = layouts.find(key);
   if (found != layouts.end()) return found->second;
   if (layouts.size() >= kMaxLayouts) layouts.clear();
