@@ -35,6 +35,7 @@ CairoCanvas::~CairoCanvas() {
 }
 
 void CairoCanvas::Clear() {
+  NotOverOnly();
   if (ink_ != nullptr) ink_->Add(0, 0, width_, height_);
   if (measureOnly_) return;
   cairo_save(cr_);
@@ -44,6 +45,7 @@ void CairoCanvas::Clear() {
 }
 
 void CairoCanvas::SetCompositing(Compositing mode) {
+  if (mode != Compositing::SourceOver) NotOverOnly();
   cairo_set_operator(cr_, mode == Compositing::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
 }
 
@@ -125,7 +127,12 @@ void CairoCanvas::DrawText(std::u16string_view text, const Font& font, const Rec
 }
 
 void CairoCanvas::DrawGroup(std::string_view key, const std::function<void(Canvas&)>& draw) {
+  NotOverOnly();
   const GroupPicture& picture = PictureOfGroup(key, width_, height_, draw);
+  if (picture.inPlace) {
+    DrawGroupInPlace(draw);
+    return;
+  }
   if (picture.surface == nullptr) return;
   if (ink_ != nullptr) {
     ink_->Add(picture.x, picture.y, picture.x + cairo_image_surface_get_width(picture.surface),
@@ -136,6 +143,23 @@ void CairoCanvas::DrawGroup(std::string_view key, const std::function<void(Canva
   cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
   cairo_set_source_surface(cr_, picture.surface, picture.x, picture.y);
   cairo_paint(cr_);
+  cairo_restore(cr_);
+}
+
+// A group's picture costs a zeroed image, the drawing and a pass over the picture; its shapes,
+// icons and texts composed straight onto the canvas from their kept coverages, scaled copies and
+// layouts cost the drawing alone, so a new page, colour or name is drawn within a tick. Drawn
+// source-over one after another they make the group's picture composed over the canvas, up to
+// rounding; such a group is always drawn so, and no frame depends on what was kept before it.
+void CairoCanvas::DrawGroupInPlace(const std::function<void(Canvas&)>& draw) {
+  cairo_save(cr_);
+  // As on a group's own canvas.
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+  const bool keptShapes = keepsShapes_;
+  keepsShapes_ = true;
+  draw(*this);
+  keepsShapes_ = keptShapes;
   cairo_restore(cr_);
 }
 

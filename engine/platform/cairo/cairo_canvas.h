@@ -11,6 +11,8 @@ struct Coverage;
 // A rectangle around every pixel a canvas has drawn on (device pixels; empty when left > right).
 struct InkBounds {
   double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;
+  // Everything was drawn source-over: nothing cleared, copied or grouped.
+  bool overOnly = true;
   void Add(double x1, double y1, double x2, double y2);
 };
 
@@ -47,6 +49,10 @@ class CairoCanvas final : public Canvas {
   void KeepShapes() { keepsShapes_ = true; }
 
  private:
+  void DrawGroupInPlace(const std::function<void(Canvas&)>& draw);
+  void NotOverOnly() {
+    if (ink_ != nullptr) ink_->overOnly = false;
+  }
   void AddBox(const RectF& box);
   void SetColor(Argb color);
   void Fill(Argb color);

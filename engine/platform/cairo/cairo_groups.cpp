@@ -11,9 +11,9 @@ namespace virelo {
 
 namespace {
 
-// Rasterising a large anti-aliased shape costs many times more than composing its finished
-// picture, and a wheel draws the same segments frame after frame; keeping the pictures makes a
-// frame cheap, and composing a kept picture gives the very pixels a new one would.
+// A group that clears or copies needs a canvas of its own. Drawing it costs many times more than
+// composing its finished picture, so pictures are kept, and composing a kept picture gives the
+// very pixels a new one would.
 struct KeptPicture {
   GroupPicture picture;
   size_t bytes = 0;
@@ -21,6 +21,7 @@ struct KeptPicture {
 
 // Several wheels' worth of pictures; a full store starts over.
 constexpr size_t kMaxKeptBytes = 32u << 20;
+constexpr size_t kEntryBytes = 1024;
 
 cairo_surface_t* SurfaceOf(const KeptPicture& kept) { return kept.picture.surface; }
 
@@ -48,6 +49,10 @@ KeptPicture Draw(int width, int height, const std::function<void(Canvas&)>& draw
   const int bottom = std::min(height, static_cast<int>(std::ceil(ink.bottom)));
   KeptPicture kept;
   if (right <= left || bottom <= top) return kept;
+  if (ink.overOnly) {
+    kept.picture.inPlace = true;
+    return kept;
+  }
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
   cairo_surface_set_device_offset(image, -left, -top);
   {
@@ -71,7 +76,9 @@ const GroupPicture& PictureOfGroup(std::string_view key, int width, int height,
   Store& store = Kept();
   if (const KeptPicture* found = store.Find(storeKey)) return found->picture;
   const KeptPicture kept = Draw(width, height, draw);
-  return store.Keep(std::move(storeKey), kept, kept.bytes).picture;
+  // Each entry counts at least its own memory, so the entries of groups drawn in place are bounded too.
+  const size_t bytes = kept.bytes + storeKey.size() + kEntryBytes;
+  return store.Keep(std::move(storeKey), kept, bytes).picture;
 }
 
 }  // namespace virelo
