@@ -215,9 +215,12 @@ void BM_TickPeriodUnderMotionWhilePaging(benchmark::State& state) {
   hand.Stop();
   std::sort(periods.begin(), periods.end());
   std::sort(works.begin(), works.end());
+  const auto p99 = [](const std::vector<double>& sorted) { return sorted[sorted.size() * 99 / 100] * 1000; };
   state.counters["median_ms"] = periods[periods.size() / 2] * 1000;
+  state.counters["p99_ms"] = p99(periods);
   state.counters["longest_ms"] = periods.back() * 1000;
   state.counters["longest_tick_work_ms"] = works.back() * 1000;
+  state.counters["p99_tick_work_ms"] = p99(works);
   state.counters["median_tick_work_ms"] = works[works.size() / 2] * 1000;
   std::sort(pageWorks.begin(), pageWorks.end());
   state.counters["median_page_turn_ms"] = pageWorks[pageWorks.size() / 2] * 1000;
