@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/x11/pixel_blocks.h"
+
 namespace virelo {
 
 // The scan both cuts share, for pixels of alpha at least kMinAlpha: showRun(in, out, x, width)
@@ -17,14 +19,9 @@ namespace virelo {
 template <uint32_t kMinAlpha, typename ShowRun>
 void CutPicture(const uint32_t* picture, uint32_t* opaque, int width, int height, std::vector<xcb_rectangle_t>& shape,
                 ShowRun showRun) {
-  // A power of two, so that eight pixels can be passed over by the bits of all of them together.
+  // A power of two, so that a block of pixels can be passed over by the bits of all of them together.
   static_assert(std::has_single_bit(kMinAlpha) && kMinAlpha < 256);
   constexpr uint32_t kKept = kMinAlpha << 24;
-  const auto anyKept = [](const uint32_t* eight) {
-    uint32_t any = 0;
-    for (int i = 0; i < 8; ++i) any |= eight[i];
-    return any >= kKept;
-  };
 
   const auto sameRuns = [](const xcb_rectangle_t* a, const xcb_rectangle_t* b, size_t count) {
     for (size_t i = 0; i < count; ++i) {
@@ -42,8 +39,8 @@ void CutPicture(const uint32_t* picture, uint32_t* opaque, int width, int height
     uint32_t* out = opaque + offset;
     const size_t rowStart = shape.size();
     for (int x = 0; x < width;) {
-      // Most of a picture is cut away; eight pixels are passed over at once.
-      while (x + 8 <= width && !anyKept(in + x)) x += 8;
+      // Most of a picture is cut away; a block of pixels is passed over at once.
+      while (x + kBlockPixels <= width && !BlockHasBits(in + x, ~(kKept - 1))) x += kBlockPixels;
       if (x == width) break;
       if (in[x] < kKept) {
         ++x;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/x11/picture_runs.h"
+
 namespace virelo {
 
 struct PixelBuffer;
@@ -21,7 +23,7 @@ struct ServerPicture {
   int height = 0;
   // Premultiplied, for making the pixmap again in the other form; a picture kept under no key
   // has it only in the window's drawn memory, while that still holds it.
-  std::vector<uint32_t> drawn;
+  PictureRuns drawn;
   xcb_pixmap_t pixmap = XCB_PIXMAP_NONE;
   uint8_t depth = 0;  // of the pixmap: the window's when it was filled
   bool forCompositing = false;  // the pixmap holds drawn as it is, not the opaque cut of it

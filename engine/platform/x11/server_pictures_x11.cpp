@@ -11,10 +11,13 @@ namespace virelo {
 
 namespace {
 
-// What the kept pictures may hold in this process; the server holds about as much again.
+// What the kept pictures may hold: their pixmaps in the server and their runs here.
 constexpr size_t kKeptBytes = 64u << 20;
 
-size_t Bytes(const ServerPicture& picture) { return picture.drawn.size() * sizeof(uint32_t); }
+size_t Bytes(const ServerPicture& picture) {
+  return (static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) + picture.drawn.words.size()) *
+         sizeof(uint32_t);
+}
 
 void FreePixmap(ServerPicture& picture) {
   if (picture.pixmap != XCB_PIXMAP_NONE) xcb_free_pixmap(X().connection.get(), picture.pixmap);
@@ -74,12 +77,19 @@ void FillPixmap(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& pi
   }
   // After a compositing manager came or went, or the window was made again in another depth: rare,
   // so it goes the plain way.
-  const uint32_t* drawn = picture.drawn.empty() ? buffer.drawn.pixels : picture.drawn.data();
+  const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  std::vector<uint32_t> expanded;
+  const uint32_t* drawn = buffer.drawn.pixels;
+  if (picture.drawn.pixels != 0) {
+    expanded.resize(count);
+    ExpandPictureRuns(picture.drawn, expanded.data());
+    drawn = expanded.data();
+  }
   PictureMemory memory;
   if (compositing) {
     memory.pixels = const_cast<uint32_t*>(drawn);
   } else {
-    memory.own.assign(static_cast<size_t>(picture.width) * picture.height, 0);
+    memory.own.assign(count, 0);
     memory.pixels = memory.own.data();
     MakeOpaquePicture(drawn, memory.pixels, picture.width, picture.height, picture.shape);
   }
@@ -147,7 +157,7 @@ void Trim(ServerPictures& pictures) {
       continue;
     }
     bytes -= Bytes(*it);
-    FreePixmap(*it);
+    KeepSpare(pictures, *it);
     it = list.erase(it);
   }
 }
@@ -170,7 +180,8 @@ void PresentServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb_win
   picture.height = buffer.height;
   picture.serial = pictures.nextSerial++;
   if (!key.empty()) {
-    picture.drawn.assign(buffer.drawn.pixels, buffer.drawn.pixels + static_cast<size_t>(buffer.width) * buffer.height);
+    MakePictureRuns(buffer.drawn.pixels, static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height),
+                    picture.drawn);
   }
   pictures.drawnSerial = picture.serial;
   FillPixmap(buffer, pictures, picture, window, true);
@@ -205,7 +216,7 @@ void CopyShownServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb_w
     if (picture.serial != pictures.shownSerial || picture.pixmap == XCB_PIXMAP_NONE) continue;
     if (!Fits(buffer, picture)) {
       // A picture whose pixels are gone shows as it is until the next one.
-      if (picture.drawn.empty() && pictures.drawnSerial != picture.serial) break;
+      if (picture.drawn.pixels == 0 && pictures.drawnSerial != picture.serial) break;
       FillPixmap(buffer, pictures, picture, window, false);
     }
     Show(buffer, pictures, picture, window, true);
