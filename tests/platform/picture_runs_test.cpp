@@ -1,5 +1,8 @@
-// A kept picture in its few words gives back every pixel as it was drawn.
+// A kept picture in its few words gives back every pixel as it was drawn, also when they are made
+// a row at a time by the opaque cut.
 #include "engine/platform/x11/picture_runs.h"
+
+#include "engine/platform/x11/opaque_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,31 @@ TEST(PictureRuns, EveryPictureComesBackAsItWasAndFillsTakeFewWords) {
     ExpandPictureRuns(runs, back.data());
     EXPECT_EQ(back, c.pixels) << c.what;
   }
+}
+
+TEST(PictureRuns, TheCutThatKeepsRunsCutsAsThePlainOneAndKeepsThePicture) {
+  constexpr int kWidth = 97, kHeight = 31;
+  std::mt19937 random(11);
+  std::vector<uint32_t> picture(kWidth * kHeight, 0x1C1A1006u);
+  for (int i = 0; i < 300; ++i) picture[random() % picture.size()] = random() | (random() % 2 ? 0x80000000u : 0);
+  std::vector<uint32_t> plain(picture.size(), 0), keeping(picture.size(), 0);
+  std::vector<xcb_rectangle_t> plainShape, keepingShape;
+  MakeOpaquePicture(picture.data(), plain.data(), kWidth, kHeight, plainShape);
+  PictureRuns runs;
+  runs.words.assign(50, 7);  // left from an earlier picture
+  MakeOpaquePictureKeepingRuns(picture.data(), keeping.data(), kWidth, kHeight, keepingShape, runs);
+  EXPECT_EQ(keeping, plain);
+  ASSERT_EQ(keepingShape.size(), plainShape.size());
+  for (size_t i = 0; i < plainShape.size(); ++i) {
+    EXPECT_EQ(keepingShape[i].x, plainShape[i].x);
+    EXPECT_EQ(keepingShape[i].y, plainShape[i].y);
+    EXPECT_EQ(keepingShape[i].width, plainShape[i].width);
+    EXPECT_EQ(keepingShape[i].height, plainShape[i].height);
+  }
+  ASSERT_EQ(runs.pixels, picture.size());
+  std::vector<uint32_t> back(picture.size(), 0);
+  ExpandPictureRuns(runs, back.data());
+  EXPECT_EQ(back, picture);
 }
 
 }  // namespace

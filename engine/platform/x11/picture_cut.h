@@ -16,9 +16,10 @@ namespace virelo {
 // and opaque) and returns where they end. The other pixels of opaque are left as they were; shape
 // is the set of the kept ones as rectangles in bands of rows (the y-x banded order of the shape
 // requests). Both pictures are width x height, top-down, without padding between rows.
-template <uint32_t kMinAlpha, typename ShowRun>
+// afterRow(in) is told of each row once it is cut, while it is still in the processor's cache.
+template <uint32_t kMinAlpha, typename ShowRun, typename AfterRow>
 void CutPicture(const uint32_t* picture, uint32_t* opaque, int width, int height, std::vector<xcb_rectangle_t>& shape,
-                ShowRun showRun) {
+                ShowRun showRun, AfterRow afterRow) {
   // A power of two, so that a block of pixels can be passed over by the bits of all of them together.
   static_assert(std::has_single_bit(kMinAlpha) && kMinAlpha < 256);
   constexpr uint32_t kKept = kMinAlpha << 24;
@@ -50,6 +51,7 @@ void CutPicture(const uint32_t* picture, uint32_t* opaque, int width, int height
       x = showRun(in, out, x, width);
       shape.push_back({static_cast<int16_t>(runStart), static_cast<int16_t>(row), static_cast<uint16_t>(x - runStart), 1});
     }
+    afterRow(in);
     const size_t runs = shape.size() - rowStart;
     if (runs == 0) continue;
     // A row like the band above it makes that band one row higher.

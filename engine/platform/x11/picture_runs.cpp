@@ -31,9 +31,14 @@ void AddLiteral(const uint32_t* picture, size_t from, size_t to, std::vector<uin
 }  // namespace
 
 void MakePictureRuns(const uint32_t* picture, size_t count, PictureRuns& runs) {
+  runs.words.clear();
+  runs.pixels = 0;
+  AddToPictureRuns(picture, count, runs);
+}
+
+void AddToPictureRuns(const uint32_t* picture, size_t count, PictureRuns& runs) {
   std::vector<uint32_t>& words = runs.words;
-  words.clear();
-  runs.pixels = count;
+  runs.pixels += count;
   size_t literal = 0;  // where the pixels not yet in a block start
   for (size_t x = 0; x < count;) {
     const uint32_t pixel = picture[x];

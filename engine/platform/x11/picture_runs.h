@@ -15,6 +15,9 @@ struct PictureRuns {
 };
 
 void MakePictureRuns(const uint32_t* picture, size_t count, PictureRuns& runs);
+// Adds count pixels to the picture the runs hold, for a picture made a row at a time while the
+// row is at hand.
+void AddToPictureRuns(const uint32_t* pixels, size_t count, PictureRuns& runs);
 // Writes the runs.pixels pixels of the picture into out.
 void ExpandPictureRuns(const PictureRuns& runs, uint32_t* out);
 

@@ -49,7 +49,8 @@ void TakeSpare(ServerPictures& pictures, ServerPicture& picture, uint8_t depth) 
 
 // Fills the picture's pixmap in the form the desktop needs now: the drawn picture where a
 // compositing manager blends it, else its opaque cut. fresh: the window's drawn memory holds this
-// picture just drawn (shared with the server, so nothing is copied on the way).
+// picture just drawn (shared with the server, so nothing is copied on the way), kept in the
+// picture's runs when it has a key.
 void FillPixmap(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& picture, xcb_window_t window,
                 bool fresh) {
   xcb_connection_t* c = X().connection.get();
@@ -65,13 +66,23 @@ void FillPixmap(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& pi
   picture.depth = buffer.depth;
   picture.forCompositing = compositing;
   if (fresh) {
+    PictureRuns* const runs = picture.key.empty() ? nullptr : &picture.drawn;
     if (compositing) {
+      if (runs != nullptr) {
+        MakePictureRuns(buffer.drawn.pixels, static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height),
+                        *runs);
+      }
       PushPicture(buffer, buffer.drawn, picture.width, picture.height, picture.pixmap);
       return;
     }
     WaitUntilServerRead(buffer);
     if (buffer.opaque.pixels == nullptr) AllocatePicture(buffer.opaque, picture.width, picture.height);
-    MakeOpaquePicture(buffer.drawn.pixels, buffer.opaque.pixels, picture.width, picture.height, picture.shape);
+    if (runs != nullptr) {
+      MakeOpaquePictureKeepingRuns(buffer.drawn.pixels, buffer.opaque.pixels, picture.width, picture.height,
+                                   picture.shape, *runs);
+    } else {
+      MakeOpaquePicture(buffer.drawn.pixels, buffer.opaque.pixels, picture.width, picture.height, picture.shape);
+    }
     PushPicture(buffer, buffer.opaque, picture.width, picture.height, picture.pixmap);
     return;
   }
@@ -108,7 +119,8 @@ bool SameRectangles(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb
 }
 
 // The window takes the picture's shape, given again only when it is another picture's.
-void Shape(const PixelBuffer& buffer, ServerPictures& pictures, const ServerPicture& picture, xcb_window_t window) {
+void Shape(const PixelBuffer& buffer, ServerPictures& pictures, const ServerPicture& picture, xcb_window_t window,
+           bool mapped) {
   if (Blended(buffer)) {
     if (pictures.shapeSerial != 0) {
       xcb_shape_mask(X().connection.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
@@ -117,7 +129,7 @@ void Shape(const PixelBuffer& buffer, ServerPictures& pictures, const ServerPict
   } else if (pictures.shapeSerial != picture.serial) {
     // A new shape makes the server repaint what the old one uncovers; the same one is not given.
     if (pictures.shapeSerial == 0 || !SameRectangles(pictures.shape, picture.shape)) {
-      SetBoundingShape(picture.shape, window);
+      SetBoundingShape(picture.shape, window, mapped);
       pictures.shape = picture.shape;
     }
     pictures.shapeSerial = picture.serial;
@@ -133,7 +145,7 @@ void Copy(PixelBuffer& buffer, const ServerPicture& picture, xcb_window_t window
 }
 
 void Show(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& picture, xcb_window_t window, bool mapped) {
-  Shape(buffer, pictures, picture, window);
+  Shape(buffer, pictures, picture, window, mapped);
   pictures.shownSerial = picture.serial;
   if (mapped) Copy(buffer, picture, window);
   xcb_flush(X().connection.get());
@@ -179,10 +191,6 @@ void PresentServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb_win
   picture.width = buffer.width;
   picture.height = buffer.height;
   picture.serial = pictures.nextSerial++;
-  if (!key.empty()) {
-    MakePictureRuns(buffer.drawn.pixels, static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height),
-                    picture.drawn);
-  }
   pictures.drawnSerial = picture.serial;
   FillPixmap(buffer, pictures, picture, window, true);
   if (show) Show(buffer, pictures, picture, window, mapped);
