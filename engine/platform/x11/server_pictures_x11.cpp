@@ -129,10 +129,7 @@ void Shape(const PixelBuffer& buffer, ServerPictures& pictures, const ServerPict
   } else if (pictures.shapeSerial != picture.serial) {
     // A new shape makes the server repaint what the old one uncovers; the same one is not given.
     if (pictures.shapeSerial == 0 || !SameRectangles(pictures.shape, picture.shape)) {
-      // The copy that follows covers what the new shape exposes.
-      if (mapped) SelectExposures(EngineWindow::Overlay, false);
       SetBoundingShape(picture.shape, window, mapped);
-      if (mapped) SelectExposures(EngineWindow::Overlay, true);
       pictures.shape = picture.shape;
     }
     pictures.shapeSerial = picture.serial;

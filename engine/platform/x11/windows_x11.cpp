@@ -199,7 +199,9 @@ void ShowEngineWindow(EngineWindow window) {
   }
   // The map exposes the whole shape, an event for each of its rectangles, thousands for a grid;
   // the push that follows covers them all, so the window hears of exposures only after it.
-  SelectExposures(window, false);
+  const uint32_t events = OverlayOf(window).events;
+  const uint32_t unexposed = events & ~static_cast<uint32_t>(XCB_EVENT_MASK_EXPOSURE);
+  xcb_change_window_attributes(c, state.id, XCB_CW_EVENT_MASK, &unexposed);
   // Raised while hidden, where a restack costs nothing: raising a mapped window makes the server
   // work out its shaped clip again.
   xcb_configure_window(c, state.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
@@ -207,14 +209,8 @@ void ShowEngineWindow(EngineWindow window) {
   // A picture given while the window was hidden goes up with the map, in one push.
   state.mapped = true;
   PushPresentedPixels(window);
-  SelectExposures(window, true);
+  xcb_change_window_attributes(c, state.id, XCB_CW_EVENT_MASK, &events);
   xcb_flush(c);
-}
-
-void SelectExposures(EngineWindow window, bool exposures) {
-  const uint32_t events = OverlayOf(window).events;
-  const uint32_t selected = exposures ? events : events & ~static_cast<uint32_t>(XCB_EVENT_MASK_EXPOSURE);
-  xcb_change_window_attributes(X().connection.get(), WindowState(window).id, XCB_CW_EVENT_MASK, &selected);
 }
 
 bool MatchOverlayToDesktop(EngineWindow window) {

@@ -211,10 +211,6 @@ void WaitForServer(xcb_connection_t* connection);
 // The window a property of type WINDOW names, or none.
 xcb_window_t WindowInProperty(const xcb_get_property_reply_t* reply);
 
-// Whether the overlay hears of its exposures: not while a change is made that the push or copy
-// right after covers (a map or a new shape exposes a window of many rectangles thousands of times).
-void SelectExposures(EngineWindow window, bool exposures);
-
 // Pushes the window's picture again, once it is mapped.
 void PushPresentedPixels(EngineWindow window);
 
