@@ -67,7 +67,8 @@ void AllocatePicture(PictureMemory& memory, int width, int height);
 void WaitUntilServerRead(PixelBuffer& buffer);
 // Puts a width x height picture onto a window or pixmap, in one request where the server allows.
 void PushPicture(PixelBuffer& buffer, const PictureMemory& memory, int width, int height, xcb_drawable_t target);
-// mapped: the window shows, so what the new shape uncovers is repainted at once.
-void SetBoundingShape(const std::vector<xcb_rectangle_t>& shape, xcb_window_t window, bool mapped);
+// viaShared: the window shows a shape of many rectangles, and goes through what the old and the
+// new shape share first (see window_pixels_x11.cpp).
+void SetBoundingShape(const std::vector<xcb_rectangle_t>& shape, xcb_window_t window, bool viaShared);
 
 }  // namespace virelo
