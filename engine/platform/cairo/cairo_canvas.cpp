@@ -173,7 +173,7 @@ void CairoCanvas::AddBox(const RectF& box) {
 }
 
 // A group's shapes are kept, so measuring one by its coverage costs its drawing nothing more and
-// gives a picture no larger than what it draws.
+// gives a picture no larger than what it draws, mitred corners included.
 void CairoCanvas::AddCoverage(const Coverage& coverage) {
   if (coverage.surface == nullptr) return;
   ink_->Add(coverage.x, coverage.y, coverage.x + cairo_image_surface_get_width(coverage.surface),
@@ -181,13 +181,7 @@ void CairoCanvas::AddCoverage(const Coverage& coverage) {
 }
 
 void CairoCanvas::Fill(Argb color) {
-  if (ink_ != nullptr && measureOnly_) {
-    AddCoverage(CoverageOfPath(cr_, 0));
-  } else if (ink_ != nullptr) {
-    double x1, y1, x2, y2;
-    cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
-    ink_->Add(x1, y1, x2, y2);
-  }
+  if (ink_ != nullptr) AddCoverage(CoverageOfPath(cr_, 0));
   if (measureOnly_) {
     cairo_new_path(cr_);
   } else if (keepsShapes_) {
@@ -200,15 +194,7 @@ void CairoCanvas::Fill(Argb color) {
 }
 
 void CairoCanvas::Stroke(Argb color, float penWidth) {
-  if (ink_ != nullptr && measureOnly_) {
-    if (penWidth > 0) AddCoverage(CoverageOfPath(cr_, penWidth));
-  } else if (ink_ != nullptr) {
-    // A mitred corner reaches out at most the miter limit times half the pen.
-    const double reach = penWidth / 2.0 * std::max(1.0, cairo_get_miter_limit(cr_));
-    double x1, y1, x2, y2;
-    cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
-    ink_->Add(x1 - reach, y1 - reach, x2 + reach, y2 + reach);
-  }
+  if (ink_ != nullptr && penWidth > 0) AddCoverage(CoverageOfPath(cr_, penWidth));
   if (measureOnly_ || penWidth <= 0) {
     cairo_new_path(cr_);
   } else if (keepsShapes_) {
