@@ -21,7 +21,7 @@ struct KeptPicture {
 
 // Several wheels' worth of pictures; a full store starts over.
 constexpr size_t kMaxKeptBytes = 32u << 20;
-constexpr size_t kEntryBytes = 1024;
+constexpr size_t kEntryBytes = 4096;
 
 cairo_surface_t* SurfaceOf(const KeptPicture& kept) { return kept.picture.surface; }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/config/text.h"
 
@@ -118,14 +119,25 @@ LaidOutText LayOut(const LayoutKey& key) {
   return laidOut;
 }
 
+bool Same(const LayoutKey& key, std::u16string_view text, const Font& font, float width) {
+  return key.text == text && key.family == font.family && key.pixelSize == font.pixelSize && key.bold == font.bold &&
+         key.width == width;
+}
+
 const LaidOutText& LaidOut(std::u16string_view text, const Font& font, float width) {
+  // A text is asked for several times running: measured, then drawn with its shadow.
+  static const std::pair<const LayoutKey, LaidOutText>* last = nullptr;
+  if (last != nullptr && Same(last->first, text, font, width)) return last->second;
   LayoutKey key{std::u16string(text), font.family, font.pixelSize, font.bold, width};
   LayoutMap& layouts = Layouts();
   auto found = layouts.find(key);
-  if (found != layouts.end()) return found->second;
-  if (layouts.size() >= kMaxLayouts) layouts.clear();
-  LaidOutText laidOut = LayOut(key);
-  return layouts.emplace(std::move(key), std::move(laidOut)).first->second;
+  if (found == layouts.end()) {
+    if (layouts.size() >= kMaxLayouts) layouts.clear();
+    LaidOutText laidOut = LayOut(key);
+    found = layouts.emplace(std::move(key), std::move(laidOut)).first;
+  }
+  last = &*found;
+  return found->second;
 }
 
 bool Inside(const PangoRectangle& ink, double x, double y, const RectF& box) {
