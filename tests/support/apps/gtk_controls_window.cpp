@@ -159,6 +159,8 @@ void CoverShown(GtkWidget*, gpointer) {
 void AddCoveredButtons(GtkWidget* fixed) {
   using namespace virelo::test::apps;
   for (const ControlPlace& place : kUnderCover) AddButton(fixed, place);
+  // Shown in its place at once, not sliding in.
+  g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
   GtkWidget* popover = gtk_popover_new(fixed);
   gtk_popover_set_modal(GTK_POPOVER(popover), FALSE);
   gtk_popover_set_position(GTK_POPOVER(popover), GTK_POS_BOTTOM);
