@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -78,6 +79,12 @@ struct AccessibleControl {
   std::optional<ReportedRect> shown;
 };
 
+// Whether the filters would consider it at all, before its size and place.
+constexpr bool IsLabelCandidate(const AccessibleControl& control) {
+  return control.enabled && !control.offscreen &&
+         (IsClickableControl(control.type) || (control.focusable && !IsContainerControl(control.type)));
+}
+
 // A desktop window whose controls are wanted, as the display describes it.
 struct ScanWindow {
   int processId = 0;
@@ -106,6 +113,9 @@ class ControlSink {
   // The candidate controls in pre-order of each tree, the foreground window's first; false when
   // no more are wanted.
   virtual bool Take(const AccessibleControl& control) = 0;
+  // The control taken as number taken (from 0, in the order taken) turns out to be covered by
+  // another part of its own window, once the rest of the window is known.
+  virtual void Withdraw(size_t taken) = 0;
 };
 
 struct ControlScanReport {

@@ -46,8 +46,7 @@ bool IsNearDuplicate(const ScreenRect& rect, std::span<const ScreenRect> accepte
 
 void OfferElement(const AccessibleControl& control, const ScreenRect& area, const ElementLimits& limits,
                   std::vector<ScreenRect>& accepted) {
-  if (accepted.size() >= kMaxElements || !control.enabled || control.offscreen) return;
-  if (!IsClickableControl(control.type) && !(control.focusable && !IsContainerControl(control.type))) return;
+  if (accepted.size() >= kMaxElements || !IsLabelCandidate(control)) return;
   if (!FitsLimits(control.rect, area, limits)) return;
   const ReportedRect& shown = control.shown.value_or(control.rect);
   if (control.shown && !FitsLimits(shown, area, limits)) return;

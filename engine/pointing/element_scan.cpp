@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/platform/desktop_windows.h"
 #include "engine/platform/focus.h"
@@ -60,16 +61,27 @@ namespace {
 // Filters the controls as they come, in their order, until the list is full.
 class ElementCollector final : public ControlSink {
  public:
-  ElementCollector(const ScreenRect& area, bool pageMode) : limits_(ElementLimitsFor(pageMode)) { result_.area = area; }
+  ElementCollector(const ScreenRect& area, bool pageMode) : limits_(ElementLimitsFor(pageMode)), pageMode_(pageMode) {
+    result_.area = area;
+  }
   void PageFound(const ReportedRect& extents) override { result_.area = ClipToPage(result_.area, extents); }
   bool Take(const AccessibleControl& control) override {
+    taken_.push_back(control);
     OfferElement(control, result_.area, limits_, result_.elements);
     return result_.elements.size() < kMaxElements;
+  }
+  // The filters run again without it: one it outdid as a near duplicate may now pass.
+  void Withdraw(size_t taken) override {
+    if (taken >= taken_.size()) return;
+    taken_[taken].offscreen = true;
+    result_.elements = SelectElements(taken_, result_.area, pageMode_);
   }
   ScanResult& result() { return result_; }
 
  private:
   const ElementLimits limits_;
+  const bool pageMode_;
+  std::vector<AccessibleControl> taken_;
   ScanResult result_;
 };
 

@@ -119,6 +119,34 @@ TEST_P(ElementScanTest, AMenuOpenOverATextAreaHidesItsLabel) {
   for (const ScreenRect& item : items) EXPECT_TRUE(labelled(result, item)) << item.top;
 }
 
+// A part of the window drawn over others inside it, which the display cannot see (GTK 3's popover,
+// a raised Qt frame): the buttons whose middle it covers lose their labels; its own button, over
+// the middle of one of them, and the button beside it keep theirs.
+TEST_P(ElementScanTest, APartOfTheWindowDrawnOverButtonsHidesTheirLabels) {
+  const auto window = StartWindow("Cover", {"cover"});
+  const auto buttons = [&] {
+    std::map<std::string, ScreenRect> found;
+    for (const test::AccessibleObject& button : test::ShowingObjects(window->pid(), {ATSPI_ROLE_PUSH_BUTTON})) {
+      found[button.name] = button.extents;
+    }
+    return found;
+  };
+  ASSERT_EQ(ScanUntil(false, [](const ScanResult& r) { return r.elements.size() == 3; }).elements.size(), 3u);
+  window->Signal(SIGUSR1);
+  ASSERT_TRUE(window->WaitForLine("cover"));
+  std::map<std::string, ScreenRect> shown;
+  ASSERT_TRUE(test::WaitFor([&] {
+    shown = buttons();
+    return shown.count(kCoverButton.name) == 1;
+  }));
+  const ScreenRect under1 = shown[kUnderCover[0].name], beside = shown[kUnderCover[2].name];
+  const ScreenRect onCover = shown[kCoverButton.name];
+  const int x = (onCover.left + onCover.right) / 2, y = (onCover.top + onCover.bottom) / 2;
+  ASSERT_TRUE(x >= under1.left && x < under1.right && y >= under1.top && y < under1.bottom);
+  const ScanResult result = ScanUntil(false, [](const ScanResult& r) { return r.elements.size() == 2; });
+  EXPECT_THAT(result.elements, ::testing::ElementsAre(beside, onCover));
+}
+
 // With no window in the foreground (the focus follows the pointer over the bare desktop) the
 // dock is still labelled.
 TEST_P(ElementScanTest, TheDockIsLabelledWithoutAForegroundWindow) {

@@ -12,6 +12,7 @@
 #include "engine/platform/atspi/atspi_roles.h"
 #include "engine/platform/atspi/bus_calls.h"
 #include "engine/platform/atspi/bus_replies.h"
+#include "engine/platform/atspi/covered_controls.h"
 #include "engine/platform/atspi/reported_rects.h"
 #include "engine/platform/atspi/tree_rows.h"
 #include "engine/platform/atspi/tree_walk.h"
@@ -166,14 +167,17 @@ bool Covered(const ReportedRect& shown, const ScanWindow& window,
   });
 }
 
+// taken counts the controls the sink has taken in this scan.
 bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& window, BusCalls& calls,
-                  ControlSink& sink) {
+                  ControlSink& sink, size_t& taken) {
   bool wanted = true;
+  CoveredControls covered(window.coveredBy);
   TreeWalk walk(calls, frame.quirks);
   TreeRows rows(frame.quirks);
   // The extents of the objects around the node, from the root's children down.
   std::vector<std::optional<ReportedRect>> around;
   walk.Walk(root, ReportedOf(window.rect), [&](const WalkedNode& node) {
+    covered.Add(node);
     around.resize(std::max(node.depth - 1, 0));
     const auto enter = [&] { around.push_back(node.extents); };
     if (!node.extents) {
@@ -193,9 +197,12 @@ bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& w
         !HasState(node.states, ATSPI_STATE_SHOWING) || !inView || Covered(*control.shown, window, around);
     enter();
     if (rows.Repeats(node, control)) return true;
+    if (IsLabelCandidate(control)) covered.Taken(taken, *control.shown);
+    ++taken;
     wanted = sink.Take(control);
     return wanted;
   });
+  for (const size_t covering : covered.Find()) sink.Withdraw(covering);
   return wanted;
 }
 
@@ -241,6 +248,7 @@ ControlScanReport ScanAccessibleControls(const ControlScanRequest& request, Cont
   }
   const std::map<size_t, Frame> known = CheckKnownFrames(calls, windows);
   std::optional<std::multimap<int, ObjectRef>> applications;
+  size_t taken = 0;
 
   for (size_t index = 0; index < windows.size(); ++index) {
     const ScanWindow& window = windows[index];
@@ -255,7 +263,7 @@ ControlScanReport ScanAccessibleControls(const ControlScanRequest& request, Cont
     if (!frame) continue;
     if (index == 0 && request.foreground) report.frameFound = true;
     const ObjectRef root = request.pageMode ? FindPage(calls, *frame, window.rect, sink) : frame->ref;
-    if (!PassControls(*frame, root, window, calls, sink)) break;
+    if (!PassControls(*frame, root, window, calls, sink, taken)) break;
   }
   report.timedOut = calls.Expired();
   return report;

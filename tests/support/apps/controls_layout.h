@@ -57,4 +57,13 @@ inline constexpr ControlPlace kTextArea{"text", 10, 40, 600, 400};
 inline constexpr int kMenuX = 290, kMenuY = 230;
 inline constexpr const char* kMenuItems[] = {"Pierwsza", "Druga", "Trzecia", "Czwarta", "Piąta", "Szósta"};
 
+// "cover" layout: buttons, over whose first two SIGUSR1 shows a cover drawn inside the window (a GTK 3
+// popover, a raised Qt frame; in Qt at kCover, in GTK as the popover places itself below the top
+// middle of kCover) holding a button of its own, over the first one's middle; "cover" is printed
+// once it shows.
+inline constexpr ControlPlace kUnderCover[] = {
+    {"under1", 10, 100, 200, 40}, {"under2", 220, 100, 120, 40}, {"beside", 500, 100, 120, 40}};
+inline constexpr ControlPlace kCover{"cover", 60, 95, 320, 140};
+inline constexpr ControlPlace kCoverButton{"on-cover", 20, 15, 100, 30};  // inside the cover
+
 }  // namespace virelo::test::apps

@@ -1,5 +1,5 @@
 // A GTK 3 window with known controls for the element-label tests; the same usage, layouts and
-// reports as the Qt window, of the item views only "tree N" (a tree view of N rows), and "menu". "files
+// reports as the Qt window, of the item views only "tree N" (a tree view of N rows), "menu" and "cover". "files
 // FOLDER" is GTK's file chooser on FOLDER, titled TITLE, in place of the window.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -151,6 +151,36 @@ void AddTextUnderMenu(GtkWidget* fixed) {
   g_unix_signal_add(SIGUSR1, OpenMenu, file);
 }
 
+void CoverShown(GtkWidget*, gpointer) {
+  std::puts("cover");
+  std::fflush(stdout);
+}
+
+void AddCoveredButtons(GtkWidget* fixed) {
+  using namespace virelo::test::apps;
+  for (const ControlPlace& place : kUnderCover) AddButton(fixed, place);
+  // Shown in its place at once, not sliding in.
+  g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
+  GtkWidget* popover = gtk_popover_new(fixed);
+  gtk_popover_set_modal(GTK_POPOVER(popover), FALSE);
+  gtk_popover_set_position(GTK_POPOVER(popover), GTK_POS_BOTTOM);
+  const GdkRectangle at{kCover.x + kCover.width / 2, kCover.y, 1, 1};
+  gtk_popover_set_pointing_to(GTK_POPOVER(popover), &at);
+  GtkWidget* inside = gtk_fixed_new();
+  gtk_widget_set_size_request(inside, kCover.width, kCover.height);
+  AddButton(inside, kCoverButton);
+  gtk_container_add(GTK_CONTAINER(popover), inside);
+  gtk_widget_show_all(inside);
+  g_signal_connect(popover, "map", G_CALLBACK(CoverShown), nullptr);
+  g_unix_signal_add(
+      SIGUSR1,
+      [](gpointer data) -> gboolean {
+        gtk_popover_popup(GTK_POPOVER(data));
+        return G_SOURCE_CONTINUE;
+      },
+      popover);
+}
+
 gboolean Mapped(GtkWidget*, GdkEvent*, gpointer) {
   std::puts("ready");
   std::fflush(stdout);
@@ -194,6 +224,8 @@ int main(int argc, char** argv) {
     AddScrolledGrid(fixed, std::atoi(argv[3]));
   } else if (std::strcmp(argv[2], "menu") == 0) {
     AddTextUnderMenu(fixed);
+  } else if (std::strcmp(argv[2], "cover") == 0) {
+    AddCoveredButtons(fixed);
   } else {
     return 64;
   }

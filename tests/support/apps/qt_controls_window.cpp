@@ -1,6 +1,6 @@
 // A Qt window with known controls for the element-label tests. Usage:
 //   virelo-test-qt-window TITLE known|dock|grid N [DISABLED]|list N|tree N|table N|views N|scrolled N
-//   virelo-test-qt-window TITLE files FOLDER|menu
+//   virelo-test-qt-window TITLE files FOLDER|menu|cover
 // (the grid's first DISABLED buttons cannot be used; the layouts are in controls_layout.h; files
 // is Qt's own file dialog on FOLDER, titled TITLE, in place of the window)
 // Prints "ready" once shown, then "press NAME BUTTON" for every press on its controls (a double
@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFrame>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -177,6 +178,33 @@ void AddTextUnderMenu(QWidget* window) {
       menu);
 }
 
+// The cover is made first, so that only raising it puts it above the buttons.
+void AddCoveredButtons(QWidget* window) {
+  using namespace virelo::test::apps;
+  auto* cover = new QFrame(window);
+  cover->setObjectName(kCover.name);
+  cover->setAccessibleName(kCover.name);
+  cover->setFrameShape(QFrame::Box);
+  cover->setAutoFillBackground(true);
+  cover->setGeometry(kCover.x, kCover.y, kCover.width, kCover.height);
+  AddButton(kCoverButton, cover);
+  cover->hide();
+  for (const ControlPlace& place : kUnderCover) AddButton(place, window);
+  g_unix_signal_add(
+      SIGUSR1,
+      [](gpointer data) -> gboolean {
+        auto* cover = static_cast<QFrame*>(data);
+        cover->show();
+        cover->raise();
+        QTimer::singleShot(0, [] {
+          std::puts("cover");
+          std::fflush(stdout);
+        });
+        return G_SOURCE_CONTINUE;
+      },
+      cover);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,6 +236,8 @@ int main(int argc, char** argv) {
     AddScrolledGrid(&window, std::atoi(argv[3]));
   } else if (std::strcmp(argv[2], "menu") == 0) {
     AddTextUnderMenu(&window);
+  } else if (std::strcmp(argv[2], "cover") == 0) {
+    AddCoveredButtons(&window);
   } else if (argc == 4 && (std::strcmp(argv[2], "list") == 0 || std::strcmp(argv[2], "tree") == 0 ||
                            std::strcmp(argv[2], "table") == 0 || std::strcmp(argv[2], "views") == 0)) {
     AddViews(&window, argv[2], std::atoi(argv[3]));
