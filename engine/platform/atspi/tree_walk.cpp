@@ -136,6 +136,13 @@ void TreeWalk::Answered(size_t index) {
     return Decide(index);
   }
   entry.needsExtents = true;
+  // Each level of the tree would otherwise cost two round trips after its objects are known: the
+  // extents, then the children. Lists the walk may read whole are asked for at once; one that
+  // turns out to lie out of view is dropped unread.
+  const bool listed = entry.childCount > 0 && entry.childCount <= kManyChildren &&
+                      !HasState(states, ATSPI_STATE_MANAGES_DESCENDANTS) && entry.node.depth < kMaxDepth;
+  if (listed) AskChildren(index);
+  // A call past the deadline answers at once, which may add entries and move this one.
   LoadExtents(index);
 }
 
@@ -210,20 +217,40 @@ void TreeWalk::LoadVisibleChildren(size_t index, const ReportedRect& visible, bo
                       });
 }
 
-// The children go right after their parent, so the list stays in pre-order.
-void TreeWalk::LoadChildren(size_t index, const ReportedRect& visible) {
+void TreeWalk::AskChildren(size_t index) {
+  entries_[index].childrenAsked = true;
   const ObjectRef ref = entries_[index].node.ref;
-  calls_.Call(ref.bus, ref.path, kAccessible, "GetChildren", nullptr, "(a(so))", [this, index, visible](GVariant* body) {
-    entries_[index].childrenKnown = true;
-    const int depth = entries_[index].node.depth + 1;
-    size_t last = index;
-    for (const ObjectRef& child : RefList(body)) {
-      if (const std::optional<size_t> added = Add(child, depth, entries_[last].next, visible)) {
-        entries_[last].next = *added;
-        last = *added;
-      }
-    }
+  calls_.Call(ref.bus, ref.path, kAccessible, "GetChildren", nullptr, "(a(so))", [this, index](GVariant* body) {
+    Entry& entry = entries_[index];
+    entry.childrenArrived = true;
+    entry.children = RefList(body);
+    if (entry.childrenVisible) InsertChildren(index);
   });
+}
+
+void TreeWalk::LoadChildren(size_t index, const ReportedRect& visible) {
+  entries_[index].childrenVisible = visible;
+  // A list on its way is taken in when it comes.
+  if (!entries_[index].childrenAsked) {
+    AskChildren(index);
+  } else if (entries_[index].childrenArrived) {
+    InsertChildren(index);
+  }
+}
+
+// The children go right after their parent, so the list stays in pre-order.
+void TreeWalk::InsertChildren(size_t index) {
+  const std::vector<ObjectRef> children = std::move(entries_[index].children);
+  const ReportedRect visible = *entries_[index].childrenVisible;
+  entries_[index].childrenKnown = true;
+  const int depth = entries_[index].node.depth + 1;
+  size_t last = index;
+  for (const ObjectRef& child : children) {
+    if (const std::optional<size_t> added = Add(child, depth, entries_[last].next, visible)) {
+      entries_[last].next = *added;
+      last = *added;
+    }
+  }
 }
 
 }  // namespace virelo

@@ -71,6 +71,12 @@ class TreeWalk {
     bool extentsKnown = false;
     bool needsChildren = false;
     bool childrenKnown = false;
+    // The children list asked for together with the extents, before it is known whether it is
+    // wanted; held until it is.
+    bool childrenAsked = false;
+    bool childrenArrived = false;
+    std::vector<ObjectRef> children;
+    std::optional<ReportedRect> childrenVisible;  // set once the children are wanted
     // Stands after the children handed over so far by a search for the ones that show, until it
     // is done; never visited.
     bool placeholder = false;
@@ -84,7 +90,9 @@ class TreeWalk {
   void Answered(size_t index);
   void Decide(size_t index);
   void LoadExtents(size_t index);
+  void AskChildren(size_t index);
   void LoadChildren(size_t index, const ReportedRect& visible);
+  void InsertChildren(size_t index);
   void LoadVisibleChildren(size_t index, const ReportedRect& visible, bool managed);
   bool Complete(const Entry& entry) const;
   void RequestAhead(size_t from);
