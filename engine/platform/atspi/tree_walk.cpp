@@ -23,6 +23,26 @@ constexpr int kLookahead = 64;
 // which costs less than reading the shown ones by index, even when all of them show.
 constexpr int kManyChildren = 2000;
 
+// From this many siblings on, most are controls that hold nothing: their child count is not asked
+// for by role (a call an object each), while in a deep tree of few siblings it is asked for at
+// once, so that it costs no round trip.
+constexpr size_t kManySiblings = 8;
+
+// Roles whose objects' children, if any, are never labelled apart from them.
+bool LeafRole(uint32_t role) {
+  switch (role) {
+    case ATSPI_ROLE_PUSH_BUTTON:
+    case ATSPI_ROLE_TOGGLE_BUTTON:
+    case ATSPI_ROLE_CHECK_BOX:
+    case ATSPI_ROLE_RADIO_BUTTON:
+    case ATSPI_ROLE_LABEL:
+    case ATSPI_ROLE_SEPARATOR:
+    case ATSPI_ROLE_ICON:
+    case ATSPI_ROLE_IMAGE: return true;
+    default: return false;
+  }
+}
+
 // Objects whose children show only within their own extents.
 bool ClipsChildren(uint32_t role, const ToolkitQuirks& quirks) {
   switch (role) {
@@ -105,6 +125,14 @@ void TreeWalk::Request(size_t index) {
   const ObjectRef ref = entries_[index].node.ref;
   calls_.Call(ref.bus, ref.path, kAccessible, "GetRole", nullptr, "(u)", [this, index](GVariant* body) {
     if (body != nullptr) g_variant_get(body, "(u)", &entries_[index].node.role);
+    if (entries_[index].countByRole) {
+      if (!LeafRole(entries_[index].node.role)) {
+        RequestChildCount(index);
+      } else {
+        entries_[index].childCount = 0;
+        Answered(index);
+      }
+    }
     Answered(index);
   });
   calls_.Call(ref.bus, ref.path, kAccessible, "GetState", nullptr, "(au)", [this, index](GVariant* body) {
@@ -113,6 +141,11 @@ void TreeWalk::Request(size_t index) {
     entries_[index].node.states = states;
     Answered(index);
   });
+  if (!entries_[index].countByRole) RequestChildCount(index);
+}
+
+void TreeWalk::RequestChildCount(size_t index) {
+  const ObjectRef ref = entries_[index].node.ref;
   calls_.Call(ref.bus, ref.path, "org.freedesktop.DBus.Properties", "Get",
               g_variant_new("(ss)", kAccessible, "ChildCount"), "(v)", [this, index](GVariant* body) {
                 entries_[index].childCount = IntegerProperty(body);
@@ -247,6 +280,7 @@ void TreeWalk::InsertChildren(size_t index) {
   size_t last = index;
   for (const ObjectRef& child : children) {
     if (const std::optional<size_t> added = Add(child, depth, entries_[last].next, visible)) {
+      entries_[*added].countByRole = children.size() >= kManySiblings;
       entries_[last].next = *added;
       last = *added;
     }

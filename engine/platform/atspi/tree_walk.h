@@ -66,6 +66,8 @@ class TreeWalk {
     WalkedNode node;
     int answers = 0;  // of role, state and child count
     int childCount = -1;  // -1 when the object does not tell
+    // One of many siblings: its child count is asked for only when its role may have children.
+    bool countByRole = false;
     bool requested = false;
     bool needsExtents = false;
     bool extentsKnown = false;
@@ -87,6 +89,7 @@ class TreeWalk {
   std::optional<size_t> Add(const ObjectRef& ref, int depth, size_t next, const ReportedRect& visible);
   size_t AddPlaceholder(size_t next);
   void Request(size_t index);
+  void RequestChildCount(size_t index);
   void Answered(size_t index);
   void Decide(size_t index);
   void LoadExtents(size_t index);
