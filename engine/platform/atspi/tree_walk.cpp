@@ -207,6 +207,12 @@ void TreeWalk::LoadVisibleChildren(size_t index, const ReportedRect& visible, bo
                           *waiting = next;
                         }
                         if (done || last != placeholder) entries_[placeholder].childrenKnown = true;
+                        // Asked for before the search reads on, so that the program answers them
+                        // first and the walk has its labels sooner, with fewer reads wasted.
+                        for (size_t k = entries_[placeholder].next; k != kEnd && !entries_[k].requested;
+                             k = entries_[k].next) {
+                          if (!entries_[k].placeholder) Request(k);
+                        }
                       });
 }
 

@@ -38,9 +38,12 @@ constexpr int kMaxAncestors = 3;
 // Read by index in batches, all of a batch in flight at once; backwards first, usually only to
 // learn that the child before the first one found is out of view (never past a child known to
 // be). Forwards the children are handed over batch by batch, so reading stops once the scan has
-// labels enough.
-constexpr int kForwardBatch = 8;
+// labels enough. Every read asked for past what was needed is wasted, which in a plain panel costs
+// as much as reading all its children: there batches are small, and backwards they grow from one.
+constexpr int kForwardBatch = 24;
 constexpr int kBackwardBatch = 8;
+constexpr int kPanelForwardBatch = 2;
+constexpr int kFirstBackwardBatch = 1;
 constexpr int kMaxForward = 4000;
 constexpr int kMaxBackward = 48;
 // Without a child under any hit test, a container this small is read from its first child.
@@ -241,7 +244,8 @@ class Search : public std::enable_shared_from_this<Search> {
   // Reads a batch of children from start in direction step; read is how many it has read so far.
   void ReadBatch(int start, int step, int read) {
     const int limit = step > 0 ? kMaxForward : kMaxBackward;
-    const int batch = step > 0 ? kForwardBatch : kBackwardBatch;
+    const int panelBatch = step > 0 ? kPanelForwardBatch : std::clamp(read, kFirstBackwardBatch, kBackwardBatch);
+    const int batch = managed_ ? (step > 0 ? kForwardBatch : kBackwardBatch) : panelBatch;
     std::vector<int> indexes;
     for (int index = start; static_cast<int>(indexes.size()) < batch && read + static_cast<int>(indexes.size()) < limit &&
                             index >= low_ && (childCount_ < 0 || index < childCount_);
