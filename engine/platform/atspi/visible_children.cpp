@@ -19,17 +19,17 @@ namespace {
 // First the index of a child that shows is found; the children are then read by index from there,
 // both ways, for as long as they lie within view. A container that makes its children up (a list,
 // table or tree view) is asked by hit tests on a lattice over the visible area, one round of calls.
-// A plain panel of many children is searched by index instead: there a toolkit answers a hit test
-// by asking its children in turn, each ask costing as much as all of them (Qt: seconds for 10 000
-// buttons; GTK 3: as long), and so does every request made of the panel itself (Qt rebuilds its
-// list of children for each one), while requests made of a child cost nothing near that. So the
-// panel is asked only for children by index, as few as can be: the index of the top of the view
-// is guessed from where the panel's extents put it, children lying in rows, and each child read
-// narrows the guess (a grid needs two), with bisection taking over if guesses go astray. That
-// bounds the panel's requests by log2 of the children at worst, one or two as a rule, plus one per
-// child that shows up to the labels' limit, whatever the number of children. A lattice alone would
-// need a point for every child (of unknown size), and a table's row interface is not offered by
-// every container that holds many children, while every container answers by index.
+// A plain panel of many children is never hit-tested: both Qt and GTK 3 answer that by reading
+// their children one by one, and each read rebuilds the list of all of them (seconds for 10 000
+// buttons). Every request made of such a panel costs that list once (a child by index, the count,
+// a child's index in it); requests made of a child cost next to nothing. So the panel is asked only
+// for children by index, as few as can be: the index at the top of the view is guessed from where
+// the panel's extents put it, children lying in rows, and each child read narrows the guess (a
+// grid needs one or two), bisection taking over if guesses go astray. The panel's requests are then
+// at most a few guesses and log2 of its children, plus one per child that shows up to the labels'
+// limit and the few past the edges, whatever the number of children. A lattice alone would need a
+// point for every child (of unknown size), and a table's row interface is not offered by every
+// container that holds many children, while every container answers by index.
 constexpr int kProbeColumns = 2;
 constexpr int kProbeRows = 4;
 // How far up the hit test's answer is followed to reach a child of the container (some
@@ -39,10 +39,12 @@ constexpr int kMaxAncestors = 3;
 // learn that the child before the first one found is out of view (never past a child known to
 // be). Forwards the children are handed over batch by batch, so reading stops once the scan has
 // labels enough. Every read asked for past what was needed is wasted, which in a plain panel costs
-// as much as reading all its children: there batches are small, and backwards they grow from one.
+// as much as reading all its children: there batches are smaller, and backwards they grow from
+// one. Smaller still would leave the program idle between batches, each read then costing more
+// (its list of children no longer in the processor's cache).
 constexpr int kForwardBatch = 24;
 constexpr int kBackwardBatch = 8;
-constexpr int kPanelForwardBatch = 2;
+constexpr int kPanelForwardBatch = 8;
 constexpr int kFirstBackwardBatch = 1;
 constexpr int kMaxForward = 4000;
 constexpr int kMaxBackward = 48;
@@ -200,21 +202,22 @@ class Search : public std::enable_shared_from_this<Search> {
     for (const int index : indexes) {
       ReadChild(index, [self = shared_from_this(), indexes, pending] {
         if (--*pending > 0) return;
-        for (const int index : indexes) {
-          const Read& child = self->reads_[index];
+        for (const int read : indexes) {
+          const Read& child = self->reads_[read];
           const bool placed = child.extents && HasArea(*child.extents);
           if (placed && !self->Before(*child.extents) && !self->After(*child.extents)) {
-            return self->ReadFrom(index, true);
+            return self->ReadFrom(read, true);
           }
         }
-        for (const int index : indexes) {
-          const Read& child = self->reads_[index];
+        // None in view: those that have a place still narrow the guesses.
+        for (const int read : indexes) {
+          const Read& child = self->reads_[read];
           if (!child.extents || !HasArea(*child.extents)) continue;
-          if (self->Before(*child.extents) && index >= self->low_) {
-            self->low_ = index + 1;
+          if (self->Before(*child.extents) && read >= self->low_) {
+            self->low_ = read + 1;
             self->lowEdge_ = child.extents->bottom;
-          } else if (self->After(*child.extents) && index < self->high_) {
-            self->high_ = index;
+          } else if (self->After(*child.extents) && read < self->high_) {
+            self->high_ = read;
             self->highEdge_ = child.extents->top;
           }
         }
