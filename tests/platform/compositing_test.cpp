@@ -433,6 +433,24 @@ TEST_F(DesktopTest, AKeptGridFollowsACompositorThatComesAndGoes) {
   ExpectShown(480, 60, Cut(Stack({{kWhite, 190}, fill, {kWhite, 190}}), kBackdrop), "the outline once it left", 3);
 }
 
+// Grids of more colours than are kept each show in their own: a new one is drawn into the pixmap
+// that a dropped one left, and one shown again from what is kept is the one of its colour.
+TEST_F(DesktopTest, GridsOfMoreColoursThanAreKeptEachShowInTheirOwn) {
+  const test::CompositingManager compositor(xvfb_.display());
+  StartEngine();
+  const auto colour = [](int i) { return Rgb{25.0 * i, 255 - 25.0 * i, i % 2 == 0 ? 0.0 : 255.0}; };
+  for (const int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 9, 0}) {
+    const Rgb rgb = colour(i);
+    Engine().settings.segmentColor = static_cast<uint32_t>(rgb.b) << 16 | static_cast<uint32_t>(rgb.g) << 8 |
+                                     static_cast<uint32_t>(rgb.r);
+    HubHandleMessage(WM_OVERLAY_COMMAND, CmdShowGrid, 0);
+    ASSERT_TRUE(test::PumpUntil([&] { return client_.WindowsOfClass("RadialOverlayGrid").at(0).mapped; }));
+    ExpectShown(100, 60, Blended(Stack({{rgb, 28}}), kBackdrop), "inside cell 1 of grid " + std::to_string(i));
+    HubHandleMessage(WM_OVERLAY_COMMAND, CmdHideGrid, 0);
+    ASSERT_TRUE(test::PumpUntil([&] { return !client_.WindowsOfClass("RadialOverlayGrid").at(0).mapped; }));
+  }
+}
+
 // Each overlay is shown in a window of the depth the desktop calls for when it is shown: the
 // root's 24 bits without a compositing manager, 32 with alpha while one runs, here one started
 // and stopped after the engine, the overlays hidden meanwhile.

@@ -1,12 +1,12 @@
 // Page mode against a real browser: Debian's Chromium showing a local page.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "engine/core/engine_state.h"
 #include "engine/pointing/element_labels.h"
 #include "tests/pointing/elements_fixture.h"
+#include "tests/support/chromium_browser.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
@@ -30,31 +30,12 @@ class PageElementsTest : public test::ElementsTest {
  protected:
   PageElementsTest() {
     test::WriteFile(pages_.path() + "/page.html", kPage);
-    // A home of its own, so that the browser writes nothing into the person's.
-    std::vector<std::string> argv{"env",
-                                  "HOME=" + profile_.path(),
-                                  "XDG_CONFIG_HOME=" + profile_.path() + "/config",
-                                  "XDG_CACHE_HOME=" + profile_.path() + "/cache",
-                                  "chromium",
-                                  "--force-renderer-accessibility",
-                                  "--user-data-dir=" + profile_.path(),
-                                  "--no-first-run",
-                                  "--no-default-browser-check",
-                                  "--disable-extensions",
-                                  "--disable-gpu",
-                                  "--password-store=basic",
-                                  "--window-position=0,0",
-                                  "--window-size=1200,900"};
-    // The browser's sandbox refuses to run as root.
-    if (geteuid() == 0) argv.push_back("--no-sandbox");
-    argv.push_back("file://" + pages_.path() + "/page.html");
-    browser_ = std::make_unique<test::ChildProcess>(argv, true);
+    browser_ = std::make_unique<test::ChromiumBrowser>("file://" + pages_.path() + "/page.html", true);
     EXPECT_TRUE(FocusWindowTitled(kTitle, 30000)) << "Chromium did not show the page";
   }
 
   test::TempFolder pages_;
-  test::TempFolder profile_;
-  std::unique_ptr<test::ChildProcess> browser_;
+  std::unique_ptr<test::ChromiumBrowser> browser_;
 };
 
 bool HasSize(const ScreenRect& rect, int width, int height) {

@@ -119,6 +119,10 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
                     [&frames, index](GVariant* name) { frames[index].name = StringProperty(name); });
         calls.Call(child.bus, child.path, kAccessible, "GetState", nullptr, "(au)",
                    [&frames, index](GVariant* states) { frames[index].states = StateSet(states); });
+        // Chromium builds the objects inside its windows only once a client reads an object's
+        // attributes, as screen readers do of every object; read in the same round as the name,
+        // so the walk that follows finds them.
+        calls.Call(child.bus, child.path, kAccessible, "GetAttributes", nullptr, "(a{ss})", [](GVariant*) {});
       }
     });
   }

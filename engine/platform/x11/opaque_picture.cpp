@@ -54,20 +54,32 @@ int ShowOverBlack(const uint32_t* in, uint32_t* out, int x, int width) {
   return x;
 }
 
+// A lambda, so that the scan is compiled with the run's code inline.
+constexpr auto kShowStraight = [](const uint32_t* in, uint32_t* out, int x, int end) {
+  return ShowStraight(in, out, x, end);
+};
+
 }  // namespace
 
 void MakeOpaquePicture(const uint32_t* picture, uint32_t* opaque, int width, int height,
                        std::vector<xcb_rectangle_t>& shape) {
-  // Lambdas, so that the scan is compiled with the run's code inline.
-  CutPicture<128>(picture, opaque, width, height, shape,
-                  [](const uint32_t* in, uint32_t* out, int x, int end) { return ShowStraight(in, out, x, end); });
+  CutPicture<128>(picture, opaque, width, height, shape, kShowStraight, [](const uint32_t*) {});
+}
+
+void MakeOpaquePictureKeepingRuns(const uint32_t* picture, uint32_t* opaque, int width, int height,
+                                  std::vector<xcb_rectangle_t>& shape, PictureRuns& runs) {
+  runs.words.clear();
+  runs.pixels = 0;
+  CutPicture<128>(picture, opaque, width, height, shape, kShowStraight,
+                  [&](const uint32_t* row) { AddToPictureRuns(row, static_cast<size_t>(width), runs); });
 }
 
 void MakePictureOverBlack(const uint32_t* picture, uint32_t* opaque, int width, int height,
                           std::vector<xcb_rectangle_t>& shape) {
   CutPicture<kOverBlackMinAlpha>(
       picture, opaque, width, height, shape,
-      [](const uint32_t* in, uint32_t* out, int x, int end) { return ShowOverBlack(in, out, x, end); });
+      [](const uint32_t* in, uint32_t* out, int x, int end) { return ShowOverBlack(in, out, x, end); },
+      [](const uint32_t*) {});
 }
 
 }  // namespace virelo

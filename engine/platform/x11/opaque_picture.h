@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/x11/picture_runs.h"
+
 namespace virelo {
 
 // Without a compositing manager the server shows a window's pixel values as they are, its alpha
@@ -18,6 +20,9 @@ namespace virelo {
 // their full brightness, faint fills are cut away.
 void MakeOpaquePicture(const uint32_t* picture, uint32_t* opaque, int width, int height,
                        std::vector<xcb_rectangle_t>& shape);
+// The same, and the picture kept in runs, made in the same pass.
+void MakeOpaquePictureKeepingRuns(const uint32_t* picture, uint32_t* opaque, int width, int height,
+                                  std::vector<xcb_rectangle_t>& shape, PictureRuns& runs);
 
 // The picture composed over black, the colour of the text shadows, so that every alpha level it
 // uses stays a shade of its own (a dimmed segment darker than a highlighted one, a shadow dark);

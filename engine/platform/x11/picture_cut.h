@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/x11/pixel_blocks.h"
+
 namespace virelo {
 
 // The scan both cuts share, for pixels of alpha at least kMinAlpha: showRun(in, out, x, width)
@@ -14,17 +16,13 @@ namespace virelo {
 // and opaque) and returns where they end. The other pixels of opaque are left as they were; shape
 // is the set of the kept ones as rectangles in bands of rows (the y-x banded order of the shape
 // requests). Both pictures are width x height, top-down, without padding between rows.
-template <uint32_t kMinAlpha, typename ShowRun>
+// afterRow(in) is told of each row once it is cut, while it is still in the processor's cache.
+template <uint32_t kMinAlpha, typename ShowRun, typename AfterRow>
 void CutPicture(const uint32_t* picture, uint32_t* opaque, int width, int height, std::vector<xcb_rectangle_t>& shape,
-                ShowRun showRun) {
-  // A power of two, so that eight pixels can be passed over by the bits of all of them together.
+                ShowRun showRun, AfterRow afterRow) {
+  // A power of two, so that a block of pixels can be passed over by the bits of all of them together.
   static_assert(std::has_single_bit(kMinAlpha) && kMinAlpha < 256);
   constexpr uint32_t kKept = kMinAlpha << 24;
-  const auto anyKept = [](const uint32_t* eight) {
-    uint32_t any = 0;
-    for (int i = 0; i < 8; ++i) any |= eight[i];
-    return any >= kKept;
-  };
 
   const auto sameRuns = [](const xcb_rectangle_t* a, const xcb_rectangle_t* b, size_t count) {
     for (size_t i = 0; i < count; ++i) {
@@ -42,8 +40,8 @@ void CutPicture(const uint32_t* picture, uint32_t* opaque, int width, int height
     uint32_t* out = opaque + offset;
     const size_t rowStart = shape.size();
     for (int x = 0; x < width;) {
-      // Most of a picture is cut away; eight pixels are passed over at once.
-      while (x + 8 <= width && !anyKept(in + x)) x += 8;
+      // Most of a picture is cut away; a block of pixels is passed over at once.
+      while (x + kBlockPixels <= width && !BlockHasBits(in + x, ~(kKept - 1))) x += kBlockPixels;
       if (x == width) break;
       if (in[x] < kKept) {
         ++x;
@@ -53,6 +51,7 @@ void CutPicture(const uint32_t* picture, uint32_t* opaque, int width, int height
       x = showRun(in, out, x, width);
       shape.push_back({static_cast<int16_t>(runStart), static_cast<int16_t>(row), static_cast<uint16_t>(x - runStart), 1});
     }
+    afterRow(in);
     const size_t runs = shape.size() - rowStart;
     if (runs == 0) continue;
     // A row like the band above it makes that band one row higher.

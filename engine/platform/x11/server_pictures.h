@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/x11/picture_runs.h"
+
 namespace virelo {
 
 struct PixelBuffer;
@@ -21,7 +23,7 @@ struct ServerPicture {
   int height = 0;
   // Premultiplied, for making the pixmap again in the other form; a picture kept under no key
   // has it only in the window's drawn memory, while that still holds it.
-  std::vector<uint32_t> drawn;
+  PictureRuns drawn;
   xcb_pixmap_t pixmap = XCB_PIXMAP_NONE;
   uint8_t depth = 0;  // of the pixmap: the window's when it was filled
   bool forCompositing = false;  // the pixmap holds drawn as it is, not the opaque cut of it
@@ -65,6 +67,8 @@ void AllocatePicture(PictureMemory& memory, int width, int height);
 void WaitUntilServerRead(PixelBuffer& buffer);
 // Puts a width x height picture onto a window or pixmap, in one request where the server allows.
 void PushPicture(PixelBuffer& buffer, const PictureMemory& memory, int width, int height, xcb_drawable_t target);
-void SetBoundingShape(const std::vector<xcb_rectangle_t>& shape, xcb_window_t window);
+// viaShared: the window shows a shape of many rectangles, and goes through what the old and the
+// new shape share first (see window_pixels_x11.cpp).
+void SetBoundingShape(const std::vector<xcb_rectangle_t>& shape, xcb_window_t window, bool viaShared);
 
 }  // namespace virelo

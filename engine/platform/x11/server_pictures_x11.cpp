@@ -11,10 +11,13 @@ namespace virelo {
 
 namespace {
 
-// What the kept pictures may hold in this process; the server holds about as much again.
+// What the kept pictures may hold: their pixmaps in the server and their runs here.
 constexpr size_t kKeptBytes = 64u << 20;
 
-size_t Bytes(const ServerPicture& picture) { return picture.drawn.size() * sizeof(uint32_t); }
+size_t Bytes(const ServerPicture& picture) {
+  return (static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) + picture.drawn.words.size()) *
+         sizeof(uint32_t);
+}
 
 void FreePixmap(ServerPicture& picture) {
   if (picture.pixmap != XCB_PIXMAP_NONE) xcb_free_pixmap(X().connection.get(), picture.pixmap);
@@ -46,7 +49,8 @@ void TakeSpare(ServerPictures& pictures, ServerPicture& picture, uint8_t depth) 
 
 // Fills the picture's pixmap in the form the desktop needs now: the drawn picture where a
 // compositing manager blends it, else its opaque cut. fresh: the window's drawn memory holds this
-// picture just drawn (shared with the server, so nothing is copied on the way).
+// picture just drawn (shared with the server, so nothing is copied on the way), kept in the
+// picture's runs when it has a key.
 void FillPixmap(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& picture, xcb_window_t window,
                 bool fresh) {
   xcb_connection_t* c = X().connection.get();
@@ -62,24 +66,41 @@ void FillPixmap(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& pi
   picture.depth = buffer.depth;
   picture.forCompositing = compositing;
   if (fresh) {
+    PictureRuns* const runs = picture.key.empty() ? nullptr : &picture.drawn;
     if (compositing) {
+      if (runs != nullptr) {
+        MakePictureRuns(buffer.drawn.pixels, static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height),
+                        *runs);
+      }
       PushPicture(buffer, buffer.drawn, picture.width, picture.height, picture.pixmap);
       return;
     }
     WaitUntilServerRead(buffer);
     if (buffer.opaque.pixels == nullptr) AllocatePicture(buffer.opaque, picture.width, picture.height);
-    MakeOpaquePicture(buffer.drawn.pixels, buffer.opaque.pixels, picture.width, picture.height, picture.shape);
+    if (runs != nullptr) {
+      MakeOpaquePictureKeepingRuns(buffer.drawn.pixels, buffer.opaque.pixels, picture.width, picture.height,
+                                   picture.shape, *runs);
+    } else {
+      MakeOpaquePicture(buffer.drawn.pixels, buffer.opaque.pixels, picture.width, picture.height, picture.shape);
+    }
     PushPicture(buffer, buffer.opaque, picture.width, picture.height, picture.pixmap);
     return;
   }
   // After a compositing manager came or went, or the window was made again in another depth: rare,
   // so it goes the plain way.
-  const uint32_t* drawn = picture.drawn.empty() ? buffer.drawn.pixels : picture.drawn.data();
+  const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  std::vector<uint32_t> expanded;
+  const uint32_t* drawn = buffer.drawn.pixels;
+  if (picture.drawn.pixels != 0) {
+    expanded.resize(count);
+    ExpandPictureRuns(picture.drawn, expanded.data());
+    drawn = expanded.data();
+  }
   PictureMemory memory;
   if (compositing) {
     memory.pixels = const_cast<uint32_t*>(drawn);
   } else {
-    memory.own.assign(static_cast<size_t>(picture.width) * picture.height, 0);
+    memory.own.assign(count, 0);
     memory.pixels = memory.own.data();
     MakeOpaquePicture(drawn, memory.pixels, picture.width, picture.height, picture.shape);
   }
@@ -98,7 +119,8 @@ bool SameRectangles(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb
 }
 
 // The window takes the picture's shape, given again only when it is another picture's.
-void Shape(const PixelBuffer& buffer, ServerPictures& pictures, const ServerPicture& picture, xcb_window_t window) {
+void Shape(const PixelBuffer& buffer, ServerPictures& pictures, const ServerPicture& picture, xcb_window_t window,
+           bool mapped) {
   if (Blended(buffer)) {
     if (pictures.shapeSerial != 0) {
       xcb_shape_mask(X().connection.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
@@ -107,7 +129,7 @@ void Shape(const PixelBuffer& buffer, ServerPictures& pictures, const ServerPict
   } else if (pictures.shapeSerial != picture.serial) {
     // A new shape makes the server repaint what the old one uncovers; the same one is not given.
     if (pictures.shapeSerial == 0 || !SameRectangles(pictures.shape, picture.shape)) {
-      SetBoundingShape(picture.shape, window);
+      SetBoundingShape(picture.shape, window, mapped);
       pictures.shape = picture.shape;
     }
     pictures.shapeSerial = picture.serial;
@@ -123,7 +145,7 @@ void Copy(PixelBuffer& buffer, const ServerPicture& picture, xcb_window_t window
 }
 
 void Show(PixelBuffer& buffer, ServerPictures& pictures, ServerPicture& picture, xcb_window_t window, bool mapped) {
-  Shape(buffer, pictures, picture, window);
+  Shape(buffer, pictures, picture, window, mapped);
   pictures.shownSerial = picture.serial;
   if (mapped) Copy(buffer, picture, window);
   xcb_flush(X().connection.get());
@@ -147,7 +169,7 @@ void Trim(ServerPictures& pictures) {
       continue;
     }
     bytes -= Bytes(*it);
-    FreePixmap(*it);
+    KeepSpare(pictures, *it);
     it = list.erase(it);
   }
 }
@@ -169,9 +191,6 @@ void PresentServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb_win
   picture.width = buffer.width;
   picture.height = buffer.height;
   picture.serial = pictures.nextSerial++;
-  if (!key.empty()) {
-    picture.drawn.assign(buffer.drawn.pixels, buffer.drawn.pixels + static_cast<size_t>(buffer.width) * buffer.height);
-  }
   pictures.drawnSerial = picture.serial;
   FillPixmap(buffer, pictures, picture, window, true);
   if (show) Show(buffer, pictures, picture, window, mapped);
@@ -205,7 +224,7 @@ void CopyShownServerPicture(PixelBuffer& buffer, ServerPictures& pictures, xcb_w
     if (picture.serial != pictures.shownSerial || picture.pixmap == XCB_PIXMAP_NONE) continue;
     if (!Fits(buffer, picture)) {
       // A picture whose pixels are gone shows as it is until the next one.
-      if (picture.drawn.empty() && pictures.drawnSerial != picture.serial) break;
+      if (picture.drawn.pixels == 0 && pictures.drawnSerial != picture.serial) break;
       FillPixmap(buffer, pictures, picture, window, false);
     }
     Show(buffer, pictures, picture, window, true);

@@ -97,9 +97,16 @@ void PushPicture(PixelBuffer& buffer, const PictureMemory& memory, int pictureWi
 }
 
 // A shape of many rectangles goes in as many requests as the server's request size needs.
-void SetBoundingShape(const std::vector<xcb_rectangle_t>& shape, xcb_window_t window) {
+void SetBoundingShape(const std::vector<xcb_rectangle_t>& shape, xcb_window_t window, bool viaShared) {
   xcb_connection_t* c = X().connection.get();
   const size_t perRequest = (static_cast<size_t>(xcb_get_maximum_request_length(c)) * 4 - 16) / sizeof(xcb_rectangle_t);
+  // What a mapped window's new shape uncovers, the server repaints at the cost of its rectangles
+  // times those of the clip of what lies below: cut to what the old and new shapes share first,
+  // the clip below is simple while it repaints, and the second step uncovers nothing.
+  if (viaShared && shape.size() <= perRequest) {
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_INTERSECT, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0,
+                         static_cast<uint32_t>(shape.size()), shape.data());
+  }
   size_t sent = 0;
   do {
     const size_t count = std::min(perRequest, shape.size() - sent);
@@ -136,7 +143,8 @@ void ShowOpaque(PixelBuffer& buffer, xcb_window_t window) {
     buffer.shape.swap(shape);
   }
   if (!buffer.shaped) {
-    SetBoundingShape(buffer.shape, window);
+    // The wheel's shapes are few rectangles, given in one step.
+    SetBoundingShape(buffer.shape, window, false);
     buffer.shaped = true;
   }
   Push(buffer, buffer.opaque, window);

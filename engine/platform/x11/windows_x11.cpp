@@ -202,8 +202,10 @@ void ShowEngineWindow(EngineWindow window) {
   const uint32_t events = OverlayOf(window).events;
   const uint32_t unexposed = events & ~static_cast<uint32_t>(XCB_EVENT_MASK_EXPOSURE);
   xcb_change_window_attributes(c, state.id, XCB_CW_EVENT_MASK, &unexposed);
-  xcb_map_window(c, state.id);
+  // Raised while hidden, where a restack costs nothing: raising a mapped window makes the server
+  // work out its shaped clip again.
   xcb_configure_window(c, state.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_map_window(c, state.id);
   // A picture given while the window was hidden goes up with the map, in one push.
   state.mapped = true;
   PushPresentedPixels(window);
