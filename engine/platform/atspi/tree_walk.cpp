@@ -158,6 +158,11 @@ void TreeWalk::RequestChildCount(size_t index) {
 void TreeWalk::Answered(size_t index) {
   Entry& entry = entries_[index];
   if (++entry.answers < 3) return;
+  // GTK 3 judges a viewport against the area it is scrolled to, so one scrolled further than its
+  // height says it does not show and has no place; what it holds tells for itself.
+  if (entry.node.role == ATSPI_ROLE_VIEWPORT && HasState(entry.node.states, ATSPI_STATE_VISIBLE)) {
+    entry.node.states |= uint64_t{1} << ATSPI_STATE_SHOWING;
+  }
   const uint64_t states = entry.node.states;
   if (!HasState(states, ATSPI_STATE_SHOWING)) return;
   const ControlType type = ControlTypeOfRole(entry.node.role);
@@ -211,13 +216,7 @@ void TreeWalk::LoadExtents(size_t index) {
   calls_.Call(ref.bus, ref.path, kComponent, "GetExtents", g_variant_new("(u)", ATSPI_COORD_TYPE_SCREEN), "((iiii))",
               [this, index](GVariant* body) {
                 entries_[index].extentsKnown = true;
-                if (body != nullptr) {
-                  int32_t x = 0, y = 0, width = 0, height = 0;
-                  g_variant_get(body, "((iiii))", &x, &y, &width, &height);
-                  const int64_t left = int64_t{x} + quirks_.extentsOffset.x;
-                  const int64_t top = int64_t{y} + quirks_.extentsOffset.y;
-                  entries_[index].node.extents = ReportedRect{left, top, left + width, top + height};
-                }
+                entries_[index].node.extents = ExtentsReply(body, quirks_.extentsOffset);
                 Decide(index);
               });
 }
@@ -228,7 +227,8 @@ void TreeWalk::LoadVisibleChildren(size_t index, const ReportedRect& visible, bo
   entries_[index].childrenKnown = true;
   const Entry& entry = entries_[index];
   auto waiting = std::make_shared<size_t>(first);
-  FindVisibleChildren(calls_, entry.node.ref, visible, entry.childCount, managed, quirks_.extentsOffset,
+  FindVisibleChildren(calls_, entry.node.ref, entry.node.extents, visible, entry.childCount, managed,
+                      quirks_.extentsOffset,
                       [this, index, waiting, visible](std::vector<VisibleChild> children, bool done) {
                         const int depth = entries_[index].node.depth + 1;
                         const size_t placeholder = *waiting;
@@ -247,6 +247,12 @@ void TreeWalk::LoadVisibleChildren(size_t index, const ReportedRect& visible, bo
                           *waiting = next;
                         }
                         if (done || last != placeholder) entries_[placeholder].childrenKnown = true;
+                        // Asked for before the search reads on, so that the program answers them
+                        // first and the walk has its labels sooner, with fewer reads wasted.
+                        for (size_t k = entries_[placeholder].next; k != kEnd && !entries_[k].requested;
+                             k = entries_[k].next) {
+                          if (!entries_[k].placeholder) Request(k);
+                        }
                       });
 }
 
