@@ -5,8 +5,9 @@
 // asking once it has 99 labels; the "late" windows, whose labelled buttons come last, make it read
 // the whole tree. Each run reports its median and the CPU time the scanned program spent per
 // scan; a summary gives the medians and the ratio plain / scan per toolkit. Then the windows whose
-// size must not matter: a Qt list view and a GTK 3 tree view of 100 000 rows and a Qt panel of
-// 10 000 buttons scrolled to its middle, each against the 1000-button scan of the same toolkit.
+// size must not matter: a Qt list view and a GTK 3 tree view of 100 000 rows and a Qt and a GTK 3
+// panel of 10 000 buttons scrolled to its middle, each against the 1000-button scan of the same
+// toolkit.
 // Last, as a person meets it: a running virelo-engine, "virelo-send say 'pokaż elementy'" until
 // the labels' window is mapped with its picture (the picture goes with the map), on a GTK 3
 // window of 100 buttons and on gnome-calculator, and until their pixels show on screen, medians of
@@ -54,6 +55,7 @@ constexpr char kQtListTitle[] = "Qt list 100000";
 constexpr char kQtTreeTitle[] = "Qt tree 100000";
 constexpr char kGtkTreeTitle[] = "GTK tree 100000";
 constexpr char kQtScrolledTitle[] = "Qt scrolled 10000";
+constexpr char kGtkScrolledTitle[] = "GTK scrolled 10000";
 constexpr char kGtk100Title[] = "GTK 100";
 constexpr char kCalculatorTitle[] = "Calculator";
 
@@ -94,10 +96,12 @@ struct Setup {
         std::vector<std::string>{apps + "/virelo-test-gtk-window", kGtkTreeTitle, "tree", "100000"});
     qtScrolled = std::make_unique<virelo::test::ChildProcess>(
         std::vector<std::string>{apps + "/virelo-test-qt-window", kQtScrolledTitle, "scrolled", "10000"});
+    gtkScrolled = std::make_unique<virelo::test::ChildProcess>(
+        std::vector<std::string>{apps + "/virelo-test-gtk-window", kGtkScrolledTitle, "scrolled", "10000"});
     gtk100 = std::make_unique<virelo::test::ChildProcess>(
         std::vector<std::string>{apps + "/virelo-test-gtk-window", kGtk100Title, "grid", "100"});
     for (auto* window : {qt.get(), gtk.get(), qtLate.get(), gtkLate.get(), qtList.get(), qtTree.get(), gtkTree.get(),
-                         qtScrolled.get(), gtk100.get()}) {
+                         qtScrolled.get(), gtkScrolled.get(), gtk100.get()}) {
       window->WaitForLine("ready");
     }
     // GTK 4 draws without a GPU here only through cairo.
@@ -153,6 +157,7 @@ struct Setup {
   std::unique_ptr<virelo::test::ChildProcess> qtTree;
   std::unique_ptr<virelo::test::ChildProcess> gtkTree;
   std::unique_ptr<virelo::test::ChildProcess> qtScrolled;
+  std::unique_ptr<virelo::test::ChildProcess> gtkScrolled;
   std::unique_ptr<virelo::test::ChildProcess> gtk100;
   std::unique_ptr<virelo::test::ChildProcess> calculator;
   // Started on first use, after the windows, so that it finds the desktop as a person's does.
@@ -184,6 +189,7 @@ struct Setup {
     if (title == kQtTreeTitle) return qtTree->pid();
     if (title == kGtkTreeTitle) return gtkTree->pid();
     if (title == kQtScrolledTitle) return qtScrolled->pid();
+    if (title == kGtkScrolledTitle) return gtkScrolled->pid();
     if (title == kGtk100Title) return gtk100->pid();
     if (title == kCalculatorTitle) return calculator->pid();
     if (title == kQtTitle) return qt->pid();
@@ -432,6 +438,7 @@ void BM_ScanQtTree(benchmark::State& state) { Measure(state, "tree/Qt", kQtTreeT
 // A GTK tree view's row is one label, however many columns it has.
 void BM_ScanGtkTree(benchmark::State& state) { Measure(state, "tree/GTK", kGtkTreeTitle, Walk::Scan, 20); }
 void BM_ScanQtScrolled(benchmark::State& state) { Measure(state, "scrolled/Qt", kQtScrolledTitle, Walk::Scan); }
+void BM_ScanGtkScrolled(benchmark::State& state) { Measure(state, "scrolled/GTK", kGtkScrolledTitle, Walk::Scan); }
 
 // say -> the labels' window mapped, its picture with it; or, with pixels, -> the labels' pixels
 // on screen, as a client reading the row through the first element's badge sees them: the row as
@@ -545,6 +552,7 @@ BENCHMARK(BM_ScanQtList)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanQtTree)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanGtkTree)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanQtScrolled)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ScanGtkScrolled)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanQt)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanQtLate)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScanGtkLate)->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -581,7 +589,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& [name, toolkit] : std::vector<std::pair<std::string, std::string>>{
-           {"list/Qt", "Qt"}, {"tree/Qt", "Qt"}, {"tree/GTK", "GTK"}, {"scrolled/Qt", "Qt"}}) {
+           {"list/Qt", "Qt"}, {"tree/Qt", "Qt"}, {"tree/GTK", "GTK"}, {"scrolled/Qt", "Qt"}, {"scrolled/GTK", "GTK"}}) {
     const std::string baseline = "scan/" + toolkit;
     if (!medians.contains(name) || !medians.contains(baseline)) continue;
     std::printf("%s: median %.1f ms, against the 1000-button scan (%.1f ms) %.2f\n", name.c_str(), medians[name],

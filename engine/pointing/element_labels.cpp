@@ -59,6 +59,15 @@ void RunScan(const ElementScanTarget& target) {
   --runningScans;
 }
 
+// Whether the overlay shows labels, and only them.
+bool ShowsLabels(const EngineState& engine) {
+  return engine.labelsVisible && !engine.gridVisible && !engine.helpVisible;
+}
+
+bool SameRect(const ScreenRect& a, const ScreenRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 }  // namespace
 
 int RunningElementScans() { return runningScans.load(); }
@@ -67,7 +76,9 @@ void StartElementScan(bool pageMode) {
   EngineState& engine = Engine();
   if (engine.scanBusy.exchange(true)) return;
   SwitchAccessibilityOn();
-  HideEngineWindow(EngineWindow::Overlay);
+  // Labels shown stay until the new set replaces them: uncovering the window would have its
+  // program repaint while it should be answering the scan. Whatever else the overlay shows goes.
+  if (!ShowsLabels(engine)) HideEngineWindow(EngineWindow::Overlay);
   engine.gridVisible = false;
   auto target = std::make_unique<ElementScanTarget>(
       DescribeScanTarget(pageMode, std::chrono::steady_clock::now() + kScanBudget));
@@ -91,12 +102,19 @@ void TakeScanResult(std::unique_ptr<ScanResult> result) {
     const ScanOutcome outcome = OutcomeOf(*result);
     engine.labelsCount = static_cast<int>(result->elements.size());
     engine.labelsOutcome = outcome;
+    // The old set goes with the picture that showed it, unless the new one takes its place.
+    if (engine.labelsVisible && (result->elements.empty() || !SameRect(result->area, engine.labelsArea))) {
+      HideEngineWindow(EngineWindow::Overlay);
+      engine.labelsVisible = false;
+    }
     if (outcome == ScanNoFrame) ShowNoElementsMessage(result->foregroundRect);
     engine.elements = std::move(result->elements);
     engine.labelsArea = result->area;
   }
   if (engine.elements.empty()) return;
-  HideEngineWindow(EngineWindow::Overlay);
+  // A picture of the same place replaces shown labels at once; anything else is hidden first, so
+  // that the first frame shown is the finished picture.
+  if (!ShowsLabels(engine)) HideEngineWindow(EngineWindow::Overlay);
   engine.gridVisible = false;
   DrawElementLabels();
   engine.labelsVisible = true;

@@ -1,5 +1,5 @@
 // Messages to the hub of an engine in this process: the element codes, the grid's hide command
-// beside shown labels, function indexes, and what comes after the stop.
+// beside shown labels, labels replaced by the next scan, function indexes, and what comes after the stop.
 #include "engine/core/hub.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +88,26 @@ TEST_F(HubMessagesTest, HidingTheGridLeavesShownLabelsAndTheirNumbers) {
   Command(CmdNumberBase + 1);
   EXPECT_FALSE(engine.gridVisible);
   EXPECT_FALSE(engine.labelsVisible);
+}
+
+TEST_F(HubMessagesTest, ShownLabelsStayWhileTheNextScanRunsAndItsResultReplacesThem) {
+  Command(CmdShowElements);
+  Result({{100, 100, 140, 120}, {300, 200, 400, 260}});
+  ASSERT_TRUE(test::PumpUntil([&] { return Overlay().mapped && Overlay().width == 1920; }));
+  Command(CmdShowElements);
+  EXPECT_TRUE(engine.scanBusy);
+  EXPECT_TRUE(engine.labelsVisible);
+  EXPECT_TRUE(Overlay().mapped);
+  Result({{500, 500, 540, 520}});
+  EXPECT_TRUE(engine.labelsVisible);
+  ASSERT_EQ(engine.elements.size(), 1u);
+  EXPECT_EQ(engine.elements[0].left, 500);
+  EXPECT_TRUE(Overlay().mapped);
+  // A scan that finds nothing takes the old labels away with their numbers.
+  Command(CmdShowElements);
+  Result({});
+  EXPECT_FALSE(engine.labelsVisible);
+  EXPECT_TRUE(test::PumpUntil([&] { return !Overlay().mapped; }));
 }
 
 TEST_F(HubMessagesTest, FunctionIndexesOutOfRangeRunNothingAndAnEmptyFunctionOnlyHidesTheWheel) {

@@ -297,8 +297,8 @@ TEST_P(ScrolledScanTest, TheButtonsInViewOfAScrolledPanelAreLabelled) {
   }
 }
 
-// GTK 3 reports no position for the buttons of a viewport this large, so only Qt is asked.
-INSTANTIATE_TEST_SUITE_P(Toolkits, ScrolledScanTest, ::testing::Values(test::Toolkit::Qt), test::ToolkitName);
+INSTANTIATE_TEST_SUITE_P(Toolkits, ScrolledScanTest, ::testing::Values(test::Toolkit::Qt, test::Toolkit::Gtk),
+                         test::ToolkitName);
 
 }  // namespace
 }  // namespace virelo

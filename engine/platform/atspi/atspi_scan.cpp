@@ -74,23 +74,29 @@ void RememberFrame(const ScanWindow& window, const Frame& frame) {
   knownFrames[FrameKey(window)] = {frame.ref, frame.quirks, frame.quirks.visibleIsShowing};
 }
 
-// The known frames of windows that still hold, by the window's index.
-std::map<size_t, Frame> CheckKnownFrames(BusCalls& calls, const std::vector<ScanWindow>& windows) {
-  std::map<size_t, Frame> frames;
+// What the check of a known frame has answered so far.
+enum class Check { Pending, Holds, Gone };
+
+struct KnownCheck {
+  Frame frame;
+  Check check = Check::Pending;
+};
+
+// Asks whether the known frames of the windows still hold, without waiting: a window's walk starts
+// with the question on its way, and the answer comes from the same program before that of any
+// object of the walk.
+void CheckKnownFrames(BusCalls& calls, const std::vector<ScanWindow>& windows, std::map<size_t, KnownCheck>& checks) {
   for (size_t index = 0; index < windows.size(); ++index) {
     const ScanWindow& window = windows[index];
     const auto known = knownFrames.find(FrameKey(window));
     if (known == knownFrames.end()) continue;
-    GetProperty(calls, known->second.ref, kAccessible, "Name",
-                [&frames, &window, index, frame = known->second](GVariant* body) {
-                  if (body == nullptr || StringProperty(body) != window.title) return;
-                  Frame checked{frame.ref, frame.quirks};
-                  if (frame.windowRelative) checked.quirks.extentsOffset = {window.rect.left, window.rect.top};
-                  frames[index] = checked;
-                });
+    KnownCheck& check = checks[index];
+    check.frame = {known->second.ref, known->second.quirks};
+    if (known->second.windowRelative) check.frame.quirks.extentsOffset = {window.rect.left, window.rect.top};
+    GetProperty(calls, known->second.ref, kAccessible, "Name", [&check, &window](GVariant* body) {
+      check.check = body != nullptr && StringProperty(body) == window.title ? Check::Holds : Check::Gone;
+    });
   }
-  calls.Wait();
-  return frames;
 }
 
 struct FrameChoice {
@@ -167,9 +173,10 @@ bool Covered(const ReportedRect& shown, const ScanWindow& window,
   });
 }
 
-// taken counts the controls the sink has taken in this scan.
+// With a check, nothing is passed until it holds; gone tells that it did not. taken counts the
+// controls the sink has taken in this scan.
 bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& window, BusCalls& calls,
-                  ControlSink& sink, size_t& taken) {
+                  ControlSink& sink, const Check* check, bool& gone, size_t& taken) {
   bool wanted = true;
   CoveredControls covered(window.coveredBy);
   TreeWalk walk(calls, frame.quirks);
@@ -177,6 +184,10 @@ bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& w
   // The extents of the objects around the node, from the root's children down.
   std::vector<std::optional<ReportedRect>> around;
   walk.Walk(root, ReportedOf(window.rect), [&](const WalkedNode& node) {
+    if (check != nullptr && *check != Check::Holds) {
+      gone = true;
+      return false;
+    }
     covered.Add(node);
     around.resize(std::max(node.depth - 1, 0));
     const auto enter = [&] { around.push_back(node.extents); };
@@ -202,6 +213,10 @@ bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& w
     wanted = sink.Take(control);
     return wanted;
   });
+  if (check != nullptr && *check != Check::Holds) {
+    gone = true;
+    return wanted;
+  }
   for (const size_t covering : covered.Find()) sink.Withdraw(covering);
   return wanted;
 }
@@ -246,24 +261,37 @@ ControlScanReport ScanAccessibleControls(const ControlScanRequest& request, Cont
     report.timedOut = calls.Expired();
     return report;
   }
-  const std::map<size_t, Frame> known = CheckKnownFrames(calls, windows);
+  std::map<size_t, KnownCheck> checks;
+  CheckKnownFrames(calls, windows, checks);
   std::optional<std::multimap<int, ObjectRef>> applications;
   size_t taken = 0;
 
   for (size_t index = 0; index < windows.size(); ++index) {
     const ScanWindow& window = windows[index];
     if (calls.Expired()) break;
-    std::optional<Frame> frame;
-    if (const auto found = known.find(index); found != known.end()) {
-      frame = found->second;
-    } else {
-      if (!applications) applications = ApplicationsByProcess(calls);
-      frame = FindFrame(calls, *applications, window);
+    const auto pass = [&](const Frame& frame, const Check* check, bool& gone) {
+      const ObjectRef root = request.pageMode ? FindPage(calls, frame, window.rect, sink) : frame.ref;
+      return PassControls(frame, root, window, calls, sink, check, gone, taken);
+    };
+    bool gone = true;
+    bool wanted = true;
+    if (const auto known = checks.find(index); known != checks.end()) {
+      // A page is looked for before the first control passes: the check is awaited there.
+      if (request.pageMode) calls.Wait();
+      if (known->second.check != Check::Gone) {
+        gone = false;
+        wanted = pass(known->second.frame, &known->second.check, gone);
+      }
     }
-    if (!frame) continue;
+    if (gone) {
+      if (calls.Expired()) break;
+      if (!applications) applications = ApplicationsByProcess(calls);
+      const std::optional<Frame> frame = FindFrame(calls, *applications, window);
+      if (!frame) continue;
+      wanted = pass(*frame, nullptr, gone);
+    }
     if (index == 0 && request.foreground) report.frameFound = true;
-    const ObjectRef root = request.pageMode ? FindPage(calls, *frame, window.rect, sink) : frame->ref;
-    if (!PassControls(*frame, root, window, calls, sink, taken)) break;
+    if (!wanted) break;
   }
   report.timedOut = calls.Expired();
   return report;

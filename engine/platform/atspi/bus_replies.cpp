@@ -77,4 +77,14 @@ bool IsNullRef(const ObjectRef& ref) {
   return ref.bus.empty() || ref.path.empty() || ref.path == "/org/a11y/atspi/null";
 }
 
+std::optional<ReportedRect> ExtentsReply(GVariant* body, ScreenPoint offset) {
+  if (body == nullptr) return std::nullopt;
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  g_variant_get(body, "((iiii))", &x, &y, &width, &height);
+  if (x == INT32_MIN && y == INT32_MIN) return std::nullopt;
+  const int64_t left = int64_t{x} + offset.x;
+  const int64_t top = int64_t{y} + offset.y;
+  return ReportedRect{left, top, left + width, top + height};
+}
+
 }  // namespace virelo

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,8 @@ int IntegerProperty(GVariant* body);               // (v) holding i
 ObjectRef RefProperty(GVariant* body);             // (v) holding (so)
 ObjectRef RefReply(GVariant* body);                // ((so))
 bool IsNullRef(const ObjectRef& ref);
+// Moved by offset (see ToolkitQuirks); none where the toolkit gives no place (GTK 3 places what
+// it thinks out of view at the least integers).
+std::optional<ReportedRect> ExtentsReply(GVariant* body, ScreenPoint offset);  // ((iiii))
 
 }  // namespace virelo

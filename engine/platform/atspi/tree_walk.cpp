@@ -23,6 +23,26 @@ constexpr int kLookahead = 64;
 // which costs less than reading the shown ones by index, even when all of them show.
 constexpr int kManyChildren = 2000;
 
+// From this many siblings on, most are controls that hold nothing: their child count is not asked
+// for by role (a call an object each), while in a deep tree of few siblings it is asked for at
+// once, so that it costs no round trip.
+constexpr size_t kManySiblings = 8;
+
+// Roles whose objects' children, if any, are never labelled apart from them.
+bool LeafRole(uint32_t role) {
+  switch (role) {
+    case ATSPI_ROLE_PUSH_BUTTON:
+    case ATSPI_ROLE_TOGGLE_BUTTON:
+    case ATSPI_ROLE_CHECK_BOX:
+    case ATSPI_ROLE_RADIO_BUTTON:
+    case ATSPI_ROLE_LABEL:
+    case ATSPI_ROLE_SEPARATOR:
+    case ATSPI_ROLE_ICON:
+    case ATSPI_ROLE_IMAGE: return true;
+    default: return false;
+  }
+}
+
 // Objects whose children show only within their own extents.
 bool ClipsChildren(uint32_t role, const ToolkitQuirks& quirks) {
   switch (role) {
@@ -105,6 +125,14 @@ void TreeWalk::Request(size_t index) {
   const ObjectRef ref = entries_[index].node.ref;
   calls_.Call(ref.bus, ref.path, kAccessible, "GetRole", nullptr, "(u)", [this, index](GVariant* body) {
     if (body != nullptr) g_variant_get(body, "(u)", &entries_[index].node.role);
+    if (entries_[index].countByRole) {
+      if (!LeafRole(entries_[index].node.role)) {
+        RequestChildCount(index);
+      } else {
+        entries_[index].childCount = 0;
+        Answered(index);
+      }
+    }
     Answered(index);
   });
   calls_.Call(ref.bus, ref.path, kAccessible, "GetState", nullptr, "(au)", [this, index](GVariant* body) {
@@ -113,6 +141,11 @@ void TreeWalk::Request(size_t index) {
     entries_[index].node.states = states;
     Answered(index);
   });
+  if (!entries_[index].countByRole) RequestChildCount(index);
+}
+
+void TreeWalk::RequestChildCount(size_t index) {
+  const ObjectRef ref = entries_[index].node.ref;
   calls_.Call(ref.bus, ref.path, "org.freedesktop.DBus.Properties", "Get",
               g_variant_new("(ss)", kAccessible, "ChildCount"), "(v)", [this, index](GVariant* body) {
                 entries_[index].childCount = IntegerProperty(body);
@@ -125,6 +158,11 @@ void TreeWalk::Request(size_t index) {
 void TreeWalk::Answered(size_t index) {
   Entry& entry = entries_[index];
   if (++entry.answers < 3) return;
+  // GTK 3 judges a viewport against the area it is scrolled to, so one scrolled further than its
+  // height says it does not show and has no place; what it holds tells for itself.
+  if (entry.node.role == ATSPI_ROLE_VIEWPORT && HasState(entry.node.states, ATSPI_STATE_VISIBLE)) {
+    entry.node.states |= uint64_t{1} << ATSPI_STATE_SHOWING;
+  }
   const uint64_t states = entry.node.states;
   if (!HasState(states, ATSPI_STATE_SHOWING)) return;
   const ControlType type = ControlTypeOfRole(entry.node.role);
@@ -136,6 +174,13 @@ void TreeWalk::Answered(size_t index) {
     return Decide(index);
   }
   entry.needsExtents = true;
+  // Each level of the tree would otherwise cost two round trips after its objects are known: the
+  // extents, then the children. Lists the walk may read whole are asked for at once; one that
+  // turns out to lie out of view is dropped unread.
+  const bool listed = entry.childCount > 0 && entry.childCount <= kManyChildren &&
+                      !HasState(states, ATSPI_STATE_MANAGES_DESCENDANTS) && entry.node.depth < kMaxDepth;
+  if (listed) AskChildren(index);
+  // A call past the deadline answers at once, which may add entries and move this one.
   LoadExtents(index);
 }
 
@@ -171,13 +216,7 @@ void TreeWalk::LoadExtents(size_t index) {
   calls_.Call(ref.bus, ref.path, kComponent, "GetExtents", g_variant_new("(u)", ATSPI_COORD_TYPE_SCREEN), "((iiii))",
               [this, index](GVariant* body) {
                 entries_[index].extentsKnown = true;
-                if (body != nullptr) {
-                  int32_t x = 0, y = 0, width = 0, height = 0;
-                  g_variant_get(body, "((iiii))", &x, &y, &width, &height);
-                  const int64_t left = int64_t{x} + quirks_.extentsOffset.x;
-                  const int64_t top = int64_t{y} + quirks_.extentsOffset.y;
-                  entries_[index].node.extents = ReportedRect{left, top, left + width, top + height};
-                }
+                entries_[index].node.extents = ExtentsReply(body, quirks_.extentsOffset);
                 Decide(index);
               });
 }
@@ -188,7 +227,8 @@ void TreeWalk::LoadVisibleChildren(size_t index, const ReportedRect& visible, bo
   entries_[index].childrenKnown = true;
   const Entry& entry = entries_[index];
   auto waiting = std::make_shared<size_t>(first);
-  FindVisibleChildren(calls_, entry.node.ref, visible, entry.childCount, managed, quirks_.extentsOffset,
+  FindVisibleChildren(calls_, entry.node.ref, entry.node.extents, visible, entry.childCount, managed,
+                      quirks_.extentsOffset,
                       [this, index, waiting, visible](std::vector<VisibleChild> children, bool done) {
                         const int depth = entries_[index].node.depth + 1;
                         const size_t placeholder = *waiting;
@@ -207,23 +247,50 @@ void TreeWalk::LoadVisibleChildren(size_t index, const ReportedRect& visible, bo
                           *waiting = next;
                         }
                         if (done || last != placeholder) entries_[placeholder].childrenKnown = true;
+                        // Asked for before the search reads on, so that the program answers them
+                        // first and the walk has its labels sooner, with fewer reads wasted.
+                        for (size_t k = entries_[placeholder].next; k != kEnd && !entries_[k].requested;
+                             k = entries_[k].next) {
+                          if (!entries_[k].placeholder) Request(k);
+                        }
                       });
 }
 
-// The children go right after their parent, so the list stays in pre-order.
-void TreeWalk::LoadChildren(size_t index, const ReportedRect& visible) {
+void TreeWalk::AskChildren(size_t index) {
+  entries_[index].childrenAsked = true;
   const ObjectRef ref = entries_[index].node.ref;
-  calls_.Call(ref.bus, ref.path, kAccessible, "GetChildren", nullptr, "(a(so))", [this, index, visible](GVariant* body) {
-    entries_[index].childrenKnown = true;
-    const int depth = entries_[index].node.depth + 1;
-    size_t last = index;
-    for (const ObjectRef& child : RefList(body)) {
-      if (const std::optional<size_t> added = Add(child, depth, entries_[last].next, visible)) {
-        entries_[last].next = *added;
-        last = *added;
-      }
-    }
+  calls_.Call(ref.bus, ref.path, kAccessible, "GetChildren", nullptr, "(a(so))", [this, index](GVariant* body) {
+    Entry& entry = entries_[index];
+    entry.childrenArrived = true;
+    entry.children = RefList(body);
+    if (entry.childrenVisible) InsertChildren(index);
   });
+}
+
+void TreeWalk::LoadChildren(size_t index, const ReportedRect& visible) {
+  entries_[index].childrenVisible = visible;
+  // A list on its way is taken in when it comes.
+  if (!entries_[index].childrenAsked) {
+    AskChildren(index);
+  } else if (entries_[index].childrenArrived) {
+    InsertChildren(index);
+  }
+}
+
+// The children go right after their parent, so the list stays in pre-order.
+void TreeWalk::InsertChildren(size_t index) {
+  const std::vector<ObjectRef> children = std::move(entries_[index].children);
+  const ReportedRect visible = *entries_[index].childrenVisible;
+  entries_[index].childrenKnown = true;
+  const int depth = entries_[index].node.depth + 1;
+  size_t last = index;
+  for (const ObjectRef& child : children) {
+    if (const std::optional<size_t> added = Add(child, depth, entries_[last].next, visible)) {
+      entries_[*added].countByRole = children.size() >= kManySiblings;
+      entries_[last].next = *added;
+      last = *added;
+    }
+  }
 }
 
 }  // namespace virelo

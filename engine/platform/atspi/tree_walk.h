@@ -66,11 +66,19 @@ class TreeWalk {
     WalkedNode node;
     int answers = 0;  // of role, state and child count
     int childCount = -1;  // -1 when the object does not tell
+    // One of many siblings: its child count is asked for only when its role may have children.
+    bool countByRole = false;
     bool requested = false;
     bool needsExtents = false;
     bool extentsKnown = false;
     bool needsChildren = false;
     bool childrenKnown = false;
+    // The children list asked for together with the extents, before it is known whether it is
+    // wanted; held until it is.
+    bool childrenAsked = false;
+    bool childrenArrived = false;
+    std::vector<ObjectRef> children;
+    std::optional<ReportedRect> childrenVisible;  // set once the children are wanted
     // Stands after the children handed over so far by a search for the ones that show, until it
     // is done; never visited.
     bool placeholder = false;
@@ -81,10 +89,13 @@ class TreeWalk {
   std::optional<size_t> Add(const ObjectRef& ref, int depth, size_t next, const ReportedRect& visible);
   size_t AddPlaceholder(size_t next);
   void Request(size_t index);
+  void RequestChildCount(size_t index);
   void Answered(size_t index);
   void Decide(size_t index);
   void LoadExtents(size_t index);
+  void AskChildren(size_t index);
   void LoadChildren(size_t index, const ReportedRect& visible);
+  void InsertChildren(size_t index);
   void LoadVisibleChildren(size_t index, const ReportedRect& visible, bool managed);
   bool Complete(const Entry& entry) const;
   void RequestAhead(size_t from);

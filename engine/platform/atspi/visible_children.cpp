@@ -18,42 +18,71 @@ namespace {
 
 // First the index of a child that shows is found; the children are then read by index from there,
 // both ways, for as long as they lie within view. A container that makes its children up (a list,
-// table or tree view) is asked by hit tests on a lattice over the visible area, one round of calls;
-// a plain panel of many children is bisected by index instead, as a toolkit answers a hit test
-// there by asking every child in turn (Qt does, once per child: quadratic). A lattice alone would
-// need a point for every child (of unknown size), and a table's row interface is not offered by
-// every container that holds many children, while every container answers by index.
+// table or tree view) is asked by hit tests on a lattice over the visible area, one round of calls.
+// A plain panel of many children is never hit-tested: both Qt and GTK 3 answer that by reading
+// their children one by one, and each read rebuilds the list of all of them (seconds for 10 000
+// buttons). Every request made of such a panel costs that list once (a child by index, the count,
+// a child's index in it); requests made of a child cost next to nothing. So the panel is asked only
+// for children by index, as few as can be: the index at the top of the view is guessed from where
+// the panel's extents put it, children lying in rows, and each child read narrows the guess (a
+// grid needs one or two), bisection taking over if guesses go astray. The panel's requests are then
+// at most a few guesses and log2 of its children, plus one per child that shows up to the labels'
+// limit and the few past the edges, whatever the number of children. A lattice alone would need a
+// point for every child (of unknown size), and a table's row interface is not offered by every
+// container that holds many children, while every container answers by index.
 constexpr int kProbeColumns = 2;
 constexpr int kProbeRows = 4;
 // How far up the hit test's answer is followed to reach a child of the container (some
 // toolkits answer with the deepest object under the point).
 constexpr int kMaxAncestors = 3;
 // Read by index in batches, all of a batch in flight at once; backwards first, usually only to
-// learn that the child before the first one found is out of view. Forwards the children are
-// handed over batch by batch, so reading stops once the scan has labels enough.
+// learn that the child before the first one found is out of view (never past a child known to
+// be). Forwards the children are handed over batch by batch, so reading stops once the scan has
+// labels enough. Every read asked for past what was needed is wasted, which in a plain panel costs
+// as much as reading all its children: there batches are smaller, and backwards they grow from
+// one. Smaller still would leave the program idle between batches, each read then costing more
+// (its list of children no longer in the processor's cache).
 constexpr int kForwardBatch = 24;
 constexpr int kBackwardBatch = 8;
+constexpr int kPanelForwardBatch = 8;
+constexpr int kFirstBackwardBatch = 1;
 constexpr int kMaxForward = 4000;
 constexpr int kMaxBackward = 48;
 // Without a child under any hit test, a container this small is read from its first child.
 constexpr int kReadAllWithoutHits = 200;
 // A container this small is read from its first child without hit tests.
 constexpr int kReadAllBelow = 48;
+// Guesses of a panel's index from positions before bisection takes over.
+constexpr int kGuesses = 4;
+// Where a toolkit gives no place to the children out of view (GTK), a guess that lands on one
+// is followed by this many reads spread over the indexes that may show, all in flight at once.
+constexpr int kSpread = 8;
+// A child showing less of itself than this gets no label, and neither do the children after (or
+// before) it in reading order; the element filter's minimum.
+constexpr int64_t kLeast = 8;
 
 constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
 constexpr char kComponent[] = "org.a11y.atspi.Component";
 
 class Search : public std::enable_shared_from_this<Search> {
  public:
-  Search(BusCalls& calls, const ObjectRef& container, const ReportedRect& visible, int childCount, bool managed,
-         ScreenPoint offset, std::function<void(std::vector<VisibleChild>, bool last)> found)
-      : calls_(calls), container_(container), visible_(visible), childCount_(childCount), managed_(managed),
-        offset_(offset), found_(std::move(found)) {}
+  Search(BusCalls& calls, const ObjectRef& container, const std::optional<ReportedRect>& extents,
+         const ReportedRect& visible, int childCount, bool managed, ScreenPoint offset,
+         std::function<void(std::vector<VisibleChild>, bool last)> found)
+      : calls_(calls), container_(container), extents_(extents), visible_(visible), childCount_(childCount),
+        managed_(managed), offset_(offset), found_(std::move(found)) {}
 
   void Start() {
     if (!HasArea(visible_) || childCount_ == 0) return Hand({}, true);
-    if (childCount_ > 0 && childCount_ < kReadAllBelow) return ReadFrom(0);
-    if (!managed_ && childCount_ > 0) return Bisect(0, childCount_);
+    if (childCount_ > 0 && childCount_ < kReadAllBelow) return ReadFrom(0, false);
+    if (!managed_ && childCount_ > 0) {
+      high_ = childCount_;
+      if (extents_ && HasArea(*extents_)) {
+        lowEdge_ = extents_->top;
+        highEdge_ = extents_->bottom;
+      }
+      return Guess();
+    }
     probes_ = kProbeColumns * kProbeRows;
     const int64_t width = visible_.right - visible_.left, height = visible_.bottom - visible_.top;
     for (int row = 0; row < kProbeRows; ++row) {
@@ -106,31 +135,111 @@ class Search : public std::enable_shared_from_this<Search> {
                 });
   }
 
-  // The first child in [low, high) that reaches below the top of the visible area, supposing the
+  // Along the rows, children show less than kLeast of themselves before or after the view.
+  bool Before(const ReportedRect& child) const { return child.bottom < visible_.top + kLeast; }
+  bool After(const ReportedRect& child) const { return child.top > visible_.bottom - kLeast; }
+  bool Shows(const ReportedRect& child) const {
+    return !Before(child) && !After(child) &&
+           std::min(child.right, visible_.right) - std::max(child.left, visible_.left) >= kLeast;
+  }
+
+  // The index in [low_, high_) whose child is guessed to lie at y, from the places known at both
+  // ends; the middle when they are not known.
+  int IndexAt(int64_t y) const {
+    if (!lowEdge_ || !highEdge_ || *highEdge_ <= *lowEdge_) return low_ + (high_ - low_) / 2;
+    const double part =
+        std::clamp(static_cast<double>(y - *lowEdge_) / static_cast<double>(*highEdge_ - *lowEdge_), 0.0, 1.0);
+    return std::clamp(low_ + static_cast<int>(part * (high_ - low_)), low_, high_ - 1);
+  }
+
+  // Reads a child at a guessed index until one lies in the rows that show, supposing the
   // children come in reading order.
-  void Bisect(int low, int high) {
-    if (low >= high) return ReadFrom(low);
-    const int middle = low + (high - low) / 2;
-    ReadChild(middle, [self = shared_from_this(), low, high, middle] {
-      const Read& child = self->reads_[middle];
-      if (child.ended) return self->Bisect(low, middle);
-      const bool above = !child.extents || !HasArea(*child.extents) || child.extents->bottom <= self->visible_.top;
-      if (above) return self->Bisect(middle + 1, high);
-      self->Bisect(low, middle);
-    });
+  void Guess() {
+    if (low_ >= high_) return Hand({}, true);
+    const int index = guesses_++ < kGuesses
+                          ? std::clamp(std::max(IndexAt(visible_.top + kLeast), rowEnd_), low_, high_ - 1)
+                          : low_ + (high_ - low_) / 2;
+    ReadChild(index, [self = shared_from_this(), index] { self->Judge(index); });
+  }
+
+  void Judge(int index) {
+    const Read& child = reads_[index];
+    if (child.ended) {
+      high_ = index;
+      highEdge_.reset();
+      return Guess();
+    }
+    if (!child.extents || !HasArea(*child.extents)) return spread_ ? Hand({}, true) : Spread();
+    if (!Before(*child.extents)) {
+      if (!After(*child.extents)) return ReadFrom(index, true);
+      high_ = index;
+      highEdge_ = child.extents->top;
+      rowEnd_ = 0;
+      return Guess();
+    }
+    low_ = index + 1;
+    lowEdge_ = child.extents->bottom;
+    // The rest of its row lies before the view too: as many children as would fill it, if alike.
+    const int64_t width = child.extents->right - child.extents->left;
+    if (extents_ && width > 0) {
+      const int64_t rest = std::clamp<int64_t>((extents_->right - child.extents->right) / width, 0, high_);
+      rowEnd_ = index + 1 + static_cast<int>(rest);
+    }
+    Guess();
+  }
+
+  // A guess fell on a child with no place: the indexes that may show are read at once, spread
+  // evenly, and the first one in view is where reading starts.
+  void Spread() {
+    spread_ = true;
+    const int first = IndexAt(visible_.top), last = std::max(first, IndexAt(visible_.bottom));
+    std::vector<int> indexes;
+    for (int k = 0; k < kSpread; ++k) {
+      const int index = first + static_cast<int>(int64_t{last - first + 1} * (2 * k + 1) / (2 * kSpread));
+      if (indexes.empty() || indexes.back() != index) indexes.push_back(index);
+    }
+    auto pending = std::make_shared<int>(static_cast<int>(indexes.size()));
+    for (const int index : indexes) {
+      ReadChild(index, [self = shared_from_this(), indexes, pending] {
+        if (--*pending > 0) return;
+        for (const int read : indexes) {
+          const Read& child = self->reads_[read];
+          const bool placed = child.extents && HasArea(*child.extents);
+          if (placed && !self->Before(*child.extents) && !self->After(*child.extents)) {
+            return self->ReadFrom(read, true);
+          }
+        }
+        // None in view: those that have a place still narrow the guesses.
+        for (const int read : indexes) {
+          const Read& child = self->reads_[read];
+          if (!child.extents || !HasArea(*child.extents)) continue;
+          if (self->Before(*child.extents) && read >= self->low_) {
+            self->low_ = read + 1;
+            self->lowEdge_ = child.extents->bottom;
+          } else if (self->After(*child.extents) && read < self->high_) {
+            self->high_ = read;
+            self->highEdge_ = child.extents->top;
+          }
+        }
+        self->Guess();
+      });
+    }
   }
 
   void ProbeDone(std::optional<int> index) {
     if (index) first_ = std::min(first_.value_or(*index), *index);
     if (--probes_ > 0) return;
-    if (first_) return ReadFrom(*first_);
+    if (first_) return ReadFrom(*first_, true);
     // Nothing under any point: a short container may still hold children that show.
-    if (childCount_ >= 0 && childCount_ < kReadAllWithoutHits) return ReadFrom(0);
+    if (childCount_ >= 0 && childCount_ < kReadAllWithoutHits) return ReadFrom(0, false);
     Hand({}, true);
   }
 
-  void ReadFrom(int first) {
+  // shows: the child at first is in view, so that a batch before it with none in view ends the
+  // reading backwards.
+  void ReadFrom(int first, bool shows) {
     first_ = first;
+    shownBefore_ = shows;
     if (first > 0) return ReadBatch(first - 1, -1, 0);
     ReadBatch(first, +1, 0);
   }
@@ -138,10 +247,11 @@ class Search : public std::enable_shared_from_this<Search> {
   // Reads a batch of children from start in direction step; read is how many it has read so far.
   void ReadBatch(int start, int step, int read) {
     const int limit = step > 0 ? kMaxForward : kMaxBackward;
-    const int batch = step > 0 ? kForwardBatch : kBackwardBatch;
+    const int panelBatch = step > 0 ? kPanelForwardBatch : std::clamp(read, kFirstBackwardBatch, kBackwardBatch);
+    const int batch = managed_ ? (step > 0 ? kForwardBatch : kBackwardBatch) : panelBatch;
     std::vector<int> indexes;
     for (int index = start; static_cast<int>(indexes.size()) < batch && read + static_cast<int>(indexes.size()) < limit &&
-                            index >= 0 && (childCount_ < 0 || index < childCount_);
+                            index >= low_ && (childCount_ < 0 || index < childCount_);
          index += step) {
       indexes.push_back(index);
     }
@@ -167,14 +277,7 @@ class Search : public std::enable_shared_from_this<Search> {
                   self->calls_.Call(child.bus, child.path, kComponent, "GetExtents",
                                     g_variant_new("(u)", ATSPI_COORD_TYPE_SCREEN), "((iiii))",
                                     [self, index, done](GVariant* extents) {
-                                      Read& read = self->reads_[index];
-                                      if (extents != nullptr) {
-                                        int32_t x = 0, y = 0, width = 0, height = 0;
-                                        g_variant_get(extents, "((iiii))", &x, &y, &width, &height);
-                                        const int64_t left = int64_t{x} + self->offset_.x;
-                                        const int64_t top = int64_t{y} + self->offset_.y;
-                                        read.extents = ReportedRect{left, top, left + width, top + height};
-                                      }
+                                      self->reads_[index].extents = ExtentsReply(extents, self->offset_);
                                       done();
                                     });
                 });
@@ -192,11 +295,11 @@ class Search : public std::enable_shared_from_this<Search> {
         break;
       }
       if (child.extents && HasArea(*child.extents)) {
-        if (step > 0 ? child.extents->top >= visible_.bottom : child.extents->bottom <= visible_.top) {
+        if (step > 0 ? After(*child.extents) : Before(*child.extents)) {
           past = true;
           break;
         }
-        if (Overlaps(*child.extents, visible_)) shown.push_back({refs_[index], *child.extents});
+        if (Shows(*child.extents)) shown.push_back({refs_[index], *child.extents});
       }
     }
     // Past the visible area some toolkits give no place at all (GTK's rows that do not show):
@@ -229,12 +332,22 @@ class Search : public std::enable_shared_from_this<Search> {
 
   BusCalls& calls_;
   const ObjectRef container_;
+  const std::optional<ReportedRect> extents_;
   const ReportedRect visible_;
   const int childCount_;
   const bool managed_;
   const ScreenPoint offset_;
   std::function<void(std::vector<VisibleChild>, bool last)> found_;
   int probes_ = 0;
+  // The guesses' bounds: children before low_ lie before the view, from high_ on after it; the
+  // edges are where those children end and start.
+  int low_ = 0;
+  int high_ = 0;
+  std::optional<int64_t> lowEdge_;
+  std::optional<int64_t> highEdge_;
+  int rowEnd_ = 0;
+  int guesses_ = 0;
+  bool spread_ = false;
   std::optional<int> first_;
   std::map<int, Read> reads_;
   std::map<int, ObjectRef> refs_;
@@ -245,10 +358,10 @@ class Search : public std::enable_shared_from_this<Search> {
 
 }  // namespace
 
-void FindVisibleChildren(BusCalls& calls, const ObjectRef& container, const ReportedRect& visible, int childCount,
-                         bool managed, ScreenPoint offset,
+void FindVisibleChildren(BusCalls& calls, const ObjectRef& container, const std::optional<ReportedRect>& extents,
+                         const ReportedRect& visible, int childCount, bool managed, ScreenPoint offset,
                          std::function<void(std::vector<VisibleChild>, bool last)> found) {
-  std::make_shared<Search>(calls, container, visible, childCount, managed, offset, std::move(found))->Start();
+  std::make_shared<Search>(calls, container, extents, visible, childCount, managed, offset, std::move(found))->Start();
 }
 
 }  // namespace virelo

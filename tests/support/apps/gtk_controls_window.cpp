@@ -97,12 +97,12 @@ void AddTree(GtkWidget* fixed, int rows) {
   gtk_fixed_put(GTK_FIXED(fixed), scrolled, kViews[0].x, kViews[0].y);
 }
 
-void ScrollToFirstRow(GtkAdjustment* adjustment, gpointer) {
+// When the window maps: by then the range is known, and the first button has taken the focus,
+// which scrolls it into view.
+gboolean ScrollToFirstRow(GtkAdjustment* adjustment, GdkEvent*, gpointer) {
   using namespace virelo::test::apps;
-  const double wanted = kScrolledFirstRow * (kGridButtonHeight + kGridGap);
-  if (gtk_adjustment_get_upper(adjustment) > wanted && gtk_adjustment_get_value(adjustment) != wanted) {
-    gtk_adjustment_set_value(adjustment, wanted);
-  }
+  gtk_adjustment_set_value(adjustment, kScrolledFirstRow * (kGridButtonHeight + kGridGap));
+  return FALSE;
 }
 
 void AddScrolledGrid(GtkWidget* fixed, int count) {
@@ -113,9 +113,9 @@ void AddScrolledGrid(GtkWidget* fixed, int count) {
   AddGrid(content, count, 0);
   gtk_container_add(GTK_CONTAINER(scrolled), content);
   gtk_fixed_put(GTK_FIXED(fixed), scrolled, kScrolledArea.x, kScrolledArea.y);
-  // The range is known once the content is laid out.
-  g_signal_connect(gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled)), "changed",
-                   G_CALLBACK(ScrollToFirstRow), nullptr);
+  // Before "ready" is printed, on the same signal.
+  g_signal_connect_swapped(gtk_widget_get_toplevel(fixed), "map-event", G_CALLBACK(ScrollToFirstRow),
+                           gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled)));
 }
 
 void MenuShown(GtkWidget*, gpointer) {
