@@ -56,12 +56,14 @@ Setup& Shared() {
 }
 
 // A hand that never rests: a small motion every 2 ms, back and forth along the ring, until Stop.
+// Across and down turn back 20 steps apart, so no tick's worth of motion adds up to nothing, which
+// the tick rightly ignores and a period would count double.
 class RestlessHand {
  public:
   explicit RestlessHand(virelo::test::PhysicalMouse& mouse)
       : thread_([this, &mouse] {
           for (int step = 0; moving_; ++step) {
-            mouse.Move(step / 40 % 2 == 0 ? 3 : -3, 0);
+            mouse.Move(step / 40 % 2 == 0 ? 3 : -3, (step + 20) / 40 % 2 == 0 ? 1 : -1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
           }
         }) {}
