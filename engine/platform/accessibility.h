@@ -64,6 +64,7 @@ constexpr bool IsContainerControl(ControlType type) {
 // values are rejected by the filters instead of wrapping.
 struct ReportedRect {
   int64_t left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const ReportedRect&) const = default;
 };
 
 // What the filters read of one control. The defaults are those of a control whose values could

@@ -12,6 +12,7 @@ struct ScreenPoint {
 // Right and bottom are outside the rectangle.
 struct ScreenRect {
   int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const ScreenRect&) const = default;
 };
 
 std::optional<ScreenPoint> PointerPosition();

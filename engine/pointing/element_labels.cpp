@@ -64,10 +64,6 @@ bool ShowsLabels(const EngineState& engine) {
   return engine.labelsVisible && !engine.gridVisible && !engine.helpVisible;
 }
 
-bool SameRect(const ScreenRect& a, const ScreenRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 }  // namespace
 
 int RunningElementScans() { return runningScans.load(); }
@@ -103,7 +99,7 @@ void TakeScanResult(std::unique_ptr<ScanResult> result) {
     engine.labelsCount = static_cast<int>(result->elements.size());
     engine.labelsOutcome = outcome;
     // The old set goes with the picture that showed it, unless the new one takes its place.
-    if (engine.labelsVisible && (result->elements.empty() || !SameRect(result->area, engine.labelsArea))) {
+    if (engine.labelsVisible && (result->elements.empty() || result->area != engine.labelsArea)) {
       HideEngineWindow(EngineWindow::Overlay);
       engine.labelsVisible = false;
     }

@@ -18,9 +18,6 @@
 
 namespace virelo {
 
-bool operator==(const ScreenRect& a, const ScreenRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 void PrintTo(const ScreenRect& r, std::ostream* out) {
   *out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
 }

@@ -166,8 +166,7 @@ bool Covered(const ReportedRect& shown, const ScanWindow& window,
   const int64_t x = (shown.left + shown.right) / 2, y = (shown.top + shown.bottom) / 2;
   return std::any_of(window.coveredBy.begin(), window.coveredBy.end(), [&](const ScreenRect& above) {
     const bool own = std::any_of(around.begin(), around.end(), [&](const std::optional<ReportedRect>& extents) {
-      return extents && extents->left == above.left && extents->top == above.top && extents->right == above.right &&
-             extents->bottom == above.bottom;
+      return extents == ReportedOf(above);
     });
     return !own && x >= above.left && x < above.right && y >= above.top && y < above.bottom;
   });

@@ -25,10 +25,6 @@ bool Encloses(const ReportedRect& outer, const ReportedRect& inner) {
          outer.bottom >= inner.bottom;
 }
 
-bool Same(const ReportedRect& a, const ScreenRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 }  // namespace
 
 CoveredControls::CoveredControls(std::vector<ScreenRect> separate) : separate_(std::move(separate)) {}
@@ -46,7 +42,7 @@ void CoveredControls::Add(const WalkedNode& node) {
   added.separate = !open_.empty() && nodes_[open_.back().first].separate;
   if (node.extents) {
     added.separate = added.separate || std::any_of(separate_.begin(), separate_.end(), [&](const ScreenRect& window) {
-                       return Same(*node.extents, window);
+                       return *node.extents == ReportedOf(window);
                      });
     // What lies out of its scrolled view or window is not drawn. A layer as large as what holds
     // it (an overlay's full-size box) is taken to draw only its children, which are judged apart.
