@@ -158,20 +158,6 @@ std::optional<Frame> FindFrame(BusCalls& calls, const std::multimap<int, ObjectR
   return frame;
 }
 
-// Whether a window stacked above hides the middle of what shows of a control. A window whose
-// area is that of an object around the control in its own tree is the control's own: an open
-// menu, a separate window above the frame in X, holds its items.
-bool Covered(const ReportedRect& shown, const ScanWindow& window,
-             const std::vector<std::optional<ReportedRect>>& around) {
-  const int64_t x = (shown.left + shown.right) / 2, y = (shown.top + shown.bottom) / 2;
-  return std::any_of(window.coveredBy.begin(), window.coveredBy.end(), [&](const ScreenRect& above) {
-    const bool own = std::any_of(around.begin(), around.end(), [&](const std::optional<ReportedRect>& extents) {
-      return extents == ReportedOf(above);
-    });
-    return !own && x >= above.left && x < above.right && y >= above.top && y < above.bottom;
-  });
-}
-
 // With a check, nothing is passed until it holds; gone tells that it did not. taken counts the
 // controls the sink has taken in this scan.
 bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& window, BusCalls& calls,
@@ -180,20 +166,13 @@ bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& w
   CoveredControls covered(window.coveredBy);
   TreeWalk walk(calls, frame.quirks);
   TreeRows rows(frame.quirks);
-  // The extents of the objects around the node, from the root's children down.
-  std::vector<std::optional<ReportedRect>> around;
   walk.Walk(root, ReportedOf(window.rect), [&](const WalkedNode& node) {
     if (check != nullptr && *check != Check::Holds) {
       gone = true;
       return false;
     }
     covered.Add(node);
-    around.resize(std::max(node.depth - 1, 0));
-    const auto enter = [&] { around.push_back(node.extents); };
-    if (!node.extents) {
-      enter();
-      return true;
-    }
+    if (!node.extents) return true;
     AccessibleControl control;
     control.type = ControlTypeOfRole(node.role);
     control.enabled = IsEnabledState(node.states);
@@ -204,8 +183,7 @@ bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& w
     control.rect = *node.extents;
     if (inView) control.shown = Intersection(*node.extents, node.visible);
     control.offscreen =
-        !HasState(node.states, ATSPI_STATE_SHOWING) || !inView || Covered(*control.shown, window, around);
-    enter();
+        !HasState(node.states, ATSPI_STATE_SHOWING) || !inView || covered.UnderWindowAbove(*control.shown);
     if (rows.Repeats(node, control)) return true;
     if (IsLabelCandidate(control)) covered.Taken(taken, *control.shown);
     ++taken;

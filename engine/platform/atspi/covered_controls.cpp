@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "engine/platform/atspi/reported_rects.h"
@@ -16,7 +17,8 @@ namespace {
 // the remaining controls are kept unchecked.
 constexpr size_t kMaxComparisons = 1000000;
 
-bool Holds(const ReportedRect& area, int64_t x, int64_t y) {
+bool HoldsMiddleOf(const ReportedRect& area, const ReportedRect& shown) {
+  const int64_t x = (shown.left + shown.right) / 2, y = (shown.top + shown.bottom) / 2;
   return x >= area.left && x < area.right && y >= area.top && y < area.bottom;
 }
 
@@ -53,6 +55,16 @@ void CoveredControls::Add(const WalkedNode& node) {
   open_.emplace_back(index, node.extents);
 }
 
+bool CoveredControls::UnderWindowAbove(const ReportedRect& shown) const {
+  // The objects around the one added last, itself left out.
+  const auto around = std::span(open_).first(open_.empty() ? 0 : open_.size() - 1);
+  return std::any_of(separate_.begin(), separate_.end(), [&](const ScreenRect& window) {
+    const ReportedRect above = ReportedOf(window);
+    const bool own = std::any_of(around.begin(), around.end(), [&](const auto& object) { return object.second == above; });
+    return !own && HoldsMiddleOf(above, shown);
+  });
+}
+
 void CoveredControls::Taken(size_t taken, const ReportedRect& shown) {
   if (nodes_.empty()) return;
   nodes_.back().taken = taken;
@@ -65,12 +77,11 @@ std::vector<size_t> CoveredControls::Find() const {
   for (size_t control = 0; control < nodes_.size(); ++control) {
     const Node& node = nodes_[control];
     if (!node.taken || node.separate) continue;
-    const int64_t x = (node.shown.left + node.shown.right) / 2, y = (node.shown.top + node.shown.bottom) / 2;
     // Past its own descendants every later object is on another branch, drawn after it.
     for (size_t later = std::min(node.end, nodes_.size()); later < nodes_.size(); ++later) {
       if (++comparisons > kMaxComparisons) return covered;
       const Node& cover = nodes_[later];
-      if (cover.cover && !cover.separate && Holds(*cover.cover, x, y)) {
+      if (cover.cover && !cover.separate && HoldsMiddleOf(*cover.cover, node.shown)) {
         covered.push_back(*node.taken);
         break;
       }

@@ -22,6 +22,9 @@ class CoveredControls {
   explicit CoveredControls(std::vector<ScreenRect> separate);
   // Every object the walk hands over, in its order.
   void Add(const WalkedNode& node);
+  // Whether a window stacked above the frame covers the middle of shown, of the object added last.
+  // A window of the area of an object around it is its own: an open menu holds its items.
+  bool UnderWindowAbove(const ReportedRect& shown) const;
   // The object added last became the sink's control number taken, showing as shown.
   void Taken(size_t taken, const ReportedRect& shown);
   // The sink's numbers of the controls whose middle a later object covers.
