@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -114,9 +115,9 @@ class ControlSink {
   // The candidate controls in pre-order of each tree, the foreground window's first; false when
   // no more are wanted.
   virtual bool Take(const AccessibleControl& control) = 0;
-  // The control taken as number taken (from 0, in the order taken) turns out to be covered by
-  // another part of its own window, once the rest of the window is known.
-  virtual void Withdraw(size_t taken) = 0;
+  // The controls taken as these numbers (from 0, in the order taken) turn out to be covered by
+  // another part of their own window, once the rest of the window is known.
+  virtual void Withdraw(std::span<const size_t> taken) = 0;
 };
 
 struct ControlScanReport {

@@ -70,10 +70,11 @@ class ElementCollector final : public ControlSink {
     OfferElement(control, result_.area, limits_, result_.elements);
     return result_.elements.size() < kMaxElements;
   }
-  // The filters run again without it: one it outdid as a near duplicate may now pass.
-  void Withdraw(size_t taken) override {
-    if (taken >= taken_.size()) return;
-    taken_[taken].offscreen = true;
+  // The filters run again without them: one they outdid as a near duplicate may now pass.
+  void Withdraw(std::span<const size_t> taken) override {
+    for (const size_t index : taken) {
+      if (index < taken_.size()) taken_[index].offscreen = true;
+    }
     result_.elements = SelectElements(taken_, result_.area, pageMode_);
   }
   ScanResult& result() { return result_; }

@@ -194,7 +194,7 @@ bool PassControls(const Frame& frame, const ObjectRef& root, const ScanWindow& w
     gone = true;
     return wanted;
   }
-  for (const size_t covering : covered.Find()) sink.Withdraw(covering);
+  if (const std::vector<size_t> covering = covered.Find(); !covering.empty()) sink.Withdraw(covering);
   return wanted;
 }
 
