@@ -2,14 +2,9 @@
 
 #include <atspi/atspi-constants.h>
 
+#include "engine/pointing/element_filter.h"
+
 namespace virelo {
-
-namespace {
-
-// A cell narrower or lower than the labels' filters take leaves the row to its next cell.
-constexpr int64_t kMinCellSize = 8;
-
-}  // namespace
 
 bool TreeRows::Repeats(const WalkedNode& node, const AccessibleControl& control) {
   while (!trees_.empty() && node.depth <= trees_.back().depth) trees_.pop_back();
@@ -25,8 +20,9 @@ bool TreeRows::Repeats(const WalkedNode& node, const AccessibleControl& control)
   Tree& tree = trees_.back();
   if (tree.labelled && node.extents->top == tree.top && node.extents->bottom == tree.bottom) return true;
   const ReportedRect& shown = control.shown.value_or(control.rect);
-  if (control.enabled && !control.offscreen && shown.right - shown.left >= kMinCellSize &&
-      shown.bottom - shown.top >= kMinCellSize) {
+  // A cell narrower or lower than the labels' filters take leaves the row to its next cell.
+  if (control.enabled && !control.offscreen && shown.right - shown.left >= kMinElementSize &&
+      shown.bottom - shown.top >= kMinElementSize) {
     tree = {tree.depth, true, node.extents->top, node.extents->bottom};
   }
   return false;

@@ -11,6 +11,7 @@
 
 #include "engine/platform/atspi/bus_replies.h"
 #include "engine/platform/atspi/reported_rects.h"
+#include "engine/pointing/element_filter.h"
 
 namespace virelo {
 
@@ -57,9 +58,6 @@ constexpr int kGuesses = 4;
 // Where a toolkit gives no place to the children out of view (GTK), a guess that lands on one
 // is followed by this many reads spread over the indexes that may show, all in flight at once.
 constexpr int kSpread = 8;
-// A child showing less of itself than this gets no label, and neither do the children after (or
-// before) it in reading order; the element filter's minimum.
-constexpr int64_t kLeast = 8;
 
 constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
 constexpr char kComponent[] = "org.a11y.atspi.Component";
@@ -135,12 +133,13 @@ class Search : public std::enable_shared_from_this<Search> {
                 });
   }
 
-  // Along the rows, children show less than kLeast of themselves before or after the view.
-  bool Before(const ReportedRect& child) const { return child.bottom < visible_.top + kLeast; }
-  bool After(const ReportedRect& child) const { return child.top > visible_.bottom - kLeast; }
+  // Along the rows, children show less of themselves than the element filter's minimum before or
+  // after the view: they get no label, and neither do those after (or before) them in reading order.
+  bool Before(const ReportedRect& child) const { return child.bottom < visible_.top + kMinElementSize; }
+  bool After(const ReportedRect& child) const { return child.top > visible_.bottom - kMinElementSize; }
   bool Shows(const ReportedRect& child) const {
     return !Before(child) && !After(child) &&
-           std::min(child.right, visible_.right) - std::max(child.left, visible_.left) >= kLeast;
+           std::min(child.right, visible_.right) - std::max(child.left, visible_.left) >= kMinElementSize;
   }
 
   // The index in [low_, high_) whose child is guessed to lie at y, from the places known at both
@@ -157,7 +156,7 @@ class Search : public std::enable_shared_from_this<Search> {
   void Guess() {
     if (low_ >= high_) return Hand({}, true);
     const int index = guesses_++ < kGuesses
-                          ? std::clamp(std::max(IndexAt(visible_.top + kLeast), rowEnd_), low_, high_ - 1)
+                          ? std::clamp(std::max(IndexAt(visible_.top + kMinElementSize), rowEnd_), low_, high_ - 1)
                           : low_ + (high_ - low_) / 2;
     ReadChild(index, [self = shared_from_this(), index] { self->Judge(index); });
   }
